@@ -1,0 +1,15 @@
+#include "sys/clock.h"
+
+#include <ctime>
+
+namespace sys {
+
+std::uint32_t get_time_ms()
+{
+    timespec ts{};
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    const std::uint64_t ms = static_cast<std::uint64_t>(ts.tv_sec) * 1000u + static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u;
+    return static_cast<std::uint32_t>(ms);
+}
+
+}  // namespace sys
