@@ -1,0 +1,63 @@
+#include "param/param_tempo.h"
+
+#include "param/param_text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace fxbase {
+
+void ParamTempo::init_param(double real_default, int automation_level, TimeBase& time_base)
+{
+    time_base_ = &time_base;
+    NormalizedParamInterface::init_param(real_default, automation_level);
+}
+
+void ParamTempo::get_name(char* text, int size) const { copy_param_text(text, size, "Tempo"); }
+void ParamTempo::get_unit(char* text, int size) const { copy_param_text(text, size, "BPM"); }
+
+void ParamTempo::update()
+{
+    if (time_base_ == nullptr) {
+        return;
+    }
+    if (is_host_sync()) {
+        const double host_tempo = time_base_->get_tempo();
+        if (std::fabs(host_tempo - get_real_val()) > 0.0001) {
+            // Runs update again, which then finds no difference.
+            set_real_and_notify(host_tempo);
+        }
+    } else {
+        time_base_->set_tempo(get_real_val());
+    }
+}
+
+double ParamTempo::conv_norm_to_real(float norm) const
+{
+    return MIN_TEMPO + (MAX_TEMPO - MIN_TEMPO) * norm;
+}
+
+float ParamTempo::conv_real_to_norm(double real) const
+{
+    return static_cast<float>(clamp_norm((real - MIN_TEMPO) / (MAX_TEMPO - MIN_TEMPO)));
+}
+
+void ParamTempo::conv_real_to_text(char* text, int size, double real) const
+{
+    char txt[64];
+    std::snprintf(txt, sizeof(txt), "%.3f", real);
+    copy_param_text(text, size, txt);
+}
+
+double ParamTempo::conv_text_to_real(const char* text, bool& ok) const
+{
+    double v = 0.0;
+    if (!read_one_number(text, v)) {
+        return 0.0;
+    }
+    ok = true;
+    return std::clamp(v, MIN_TEMPO, MAX_TEMPO);
+}
+
+}  // namespace fxbase

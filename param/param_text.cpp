@@ -1,0 +1,132 @@
+#include "param/param_text.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace fxbase {
+
+void copy_param_text(char* dst, int size, const char* src)
+{
+    if (dst == nullptr || size < 1) {
+        return;
+    }
+    if (src == nullptr) {
+        src = "";
+    }
+    int pos = 0;
+    while (pos < size - 1 && src[pos] != '\0') {
+        dst[pos] = src[pos];
+        ++pos;
+    }
+    dst[pos] = '\0';
+}
+
+bool contains_no_case(const char* text, const char* needle)
+{
+    if (text == nullptr || needle == nullptr) {
+        return false;
+    }
+    const std::size_t len = std::strlen(needle);
+    for (const char* start = text; *start != '\0'; ++start) {
+        std::size_t k = 0;
+        while (k < len && start[k] != '\0'
+               && std::tolower(static_cast<unsigned char>(start[k]))
+                      == std::tolower(static_cast<unsigned char>(needle[k]))) {
+            ++k;
+        }
+        if (k == len) {
+            return true;
+        }
+    }
+    return len == 0;
+}
+
+bool read_one_number(const char* text, double& value)
+{
+    if (text == nullptr) {
+        return false;
+    }
+    double x = 0.0;
+    if (std::sscanf(text, "%lf", &x) != 1 || std::isnan(x)) {
+        return false;
+    }
+    value = x;
+    return true;
+}
+
+void format_number_width(char* dst, int dst_size, double value, int width)
+{
+    char txt[64];
+    const double high = std::pow(10.0, width - 2) - 0.5;
+    const double low = 0.5 - std::pow(10.0, width - 3);
+    if (value >= high || value <= low) {
+        // The rounded integer; "%.0f" of an integral value prints what "%d" would, and
+        // stays defined for values beyond the int range.
+        std::snprintf(txt, sizeof(txt), "%.0f", std::floor(value + 0.5));
+    } else {
+        std::snprintf(txt, sizeof(txt), "%lf", value);
+    }
+    if (width >= 0 && width < static_cast<int>(sizeof(txt))) {
+        txt[width] = '\0';
+    }
+    copy_param_text(dst, dst_size, txt);
+}
+
+void format_gain_db(char* dst, int dst_size, double gain)
+{
+    if (gain < 0.00001) {
+        copy_param_text(dst, dst_size, "-oo");
+        return;
+    }
+    char txt[64];
+    std::snprintf(txt, sizeof(txt), "%.1f", 20.0 * std::log10(gain));
+    copy_param_text(dst, dst_size, txt);
+}
+
+bool read_gain_db(const char* text, double& gain)
+{
+    if (contains_no_case(text, "oo")) {
+        gain = 0.0;
+        return true;
+    }
+    double db = 0.0;
+    if (!read_one_number(text, db)) {
+        return false;
+    }
+    gain = std::pow(10.0, db / 20.0);
+    return true;
+}
+
+int find_first_name(const char* text, const char* const* names, int count)
+{
+    for (int k = 0; k < count; ++k) {
+        if (contains_no_case(text, names[k])) {
+            return k;
+        }
+    }
+    return -1;
+}
+
+const char* name_at(const char* const* names, int count, double real)
+{
+    const double pos = std::floor(real + 0.5);
+    int index = 0;
+    if (pos >= count - 1) {
+        index = count - 1;
+    } else if (pos > 0.0) {
+        index = static_cast<int>(pos);
+    }
+    return names[index];
+}
+
+double clamp_norm(double norm)
+{
+    if (!(norm > 0.0)) {
+        return 0.0;
+    }
+    return norm < 1.0 ? norm : 1.0;
+}
+
+}  // namespace fxbase
