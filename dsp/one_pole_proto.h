@@ -1,0 +1,61 @@
+#pragma once
+// OnePoleProto: a first-order section designed from an analog prototype
+// H(s) = (p0 + p1·s) / (r0 + r1·s), s normalised to the cutoff, by the bilinear
+// transform with pre-warping. Holds the history of up to two channels.
+//
+// Usage contract: audio thread. Store prototype, rate and cutoff, then design();
+// process(x, ch) per sample. clear() zeroes the history. No allocation.
+
+class OnePoleProto {
+public:
+    static constexpr int kChannels = 2;
+
+    struct Prototype {
+        double p0, p1, r0, r1;
+    };
+
+    void set_prototype(double p0, double p1, double r0, double r1) { proto_ = {p0, p1, r0, r1}; }
+    const Prototype& prototype() const { return proto_; }
+    void set_sample_rate(float rate) { sample_rate_ = rate; }
+    float sample_rate() const { return sample_rate_; }
+    // Cutoff in Hz; design() keeps it inside 0 < fc < fs / 2.
+    void set_cutoff(float hz) { cutoff_ = hz; }
+    float cutoff() const { return cutoff_; }
+
+    // w = 1 / tan(π·fc / fs), i = 1 / (r0 + r1·w), b0 = (p0 + p1·w)·i,
+    // b1 = (p0 − p1·w)·i, a1 = (r0 − r1·w)·i.
+    void design();
+
+    float b0() const { return b0_; }
+    float b1() const { return b1_; }
+    float a1() const { return a1_; }
+
+    // y = b0·x + b1·x1 − a1·y1 on channel ch's history.
+    float process(float x, int ch = 0)
+    {
+        const float y = b0_ * x + b1_ * x1_[ch] - a1_ * y1_[ch];
+        x1_[ch] = x;
+        y1_[ch] = y;
+        return y;
+    }
+    void process_pair(float v[kChannels])
+    {
+        for (int ch = 0; ch < kChannels; ++ch) {
+            v[ch] = process(v[ch], ch);
+        }
+    }
+
+    void clear()
+    {
+        for (int ch = 0; ch < kChannels; ++ch) {
+            x1_[ch] = y1_[ch] = 0.0f;
+        }
+    }
+
+private:
+    Prototype proto_{1.0, 0.0, 1.0, 0.0};
+    float sample_rate_ = 44100.0f;
+    float cutoff_ = 1000.0f;
+    float b0_ = 1.0f, b1_ = 0.0f, a1_ = 0.0f;
+    float x1_[kChannels] = {}, y1_[kChannels] = {};
+};

@@ -1,0 +1,160 @@
+#include "dsp/fractional_delay.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using dsp::FractionalDelayLine;
+
+// Two cubics, one per channel, in u = t / 4096 to keep the values near 1.
+double cubic0(double t)
+{
+    const double u = t / 4096.0;
+    return 0.5 + 0.75 * u - 0.3 * u * u + 0.05 * u * u * u;
+}
+double cubic1(double t)
+{
+    const double u = t / 4096.0;
+    return -0.25 + 0.1 * u + 0.2 * u * u;
+}
+
+TEST(FractionalDelay, LagrangeWeights)
+{
+    EXPECT_EQ(dsp::lagrange_coefficients(0.0f), (dsp::LagrangeTaps{0.0f, 1.0f, 0.0f, 0.0f}));
+    // Exact on cubics: nodes 0..3, evaluated at 1 + φ.
+    for (float phi : {0.0f, 0.125f, 0.25f, 0.5f, 0.7f, 0.999f}) {
+        const dsp::LagrangeTaps c = dsp::lagrange_coefficients(phi);
+        EXPECT_NEAR(c[0] + c[1] + c[2] + c[3], 1.0, 1e-6) << phi;
+        double v = 0.0;
+        for (int k = 0; k < 4; ++k) {
+            v += c[k] * (1.0 - 2.0 * k + 0.5 * k * k * k);
+        }
+        const double x = 1.0 + phi;
+        EXPECT_NEAR(v, 1.0 - 2.0 * x + 0.5 * x * x * x, 2e-6) << phi;
+    }
+    const dsp::SplitDelay s = dsp::split_delay(5.25f);
+    EXPECT_EQ(s.whole, 6);
+    EXPECT_EQ(s.fraction, 0.75f);
+}
+
+TEST(FractionalDelay, ReadsCubicsExactlyAtAnyDelay)
+{
+    FractionalDelayLine line;
+    line.set_sample_rate(44100.0f);
+    const int pushed = 6000;  // wraps the 4096 buffer
+    for (int t = 0; t < pushed; ++t) {
+        const float frame[2] = {static_cast<float>(cubic0(t - pushed)), static_cast<float>(cubic1(t - pushed))};
+        line.push(frame);
+    }
+    line.set_gain(1.0f);
+    for (float delay : {4.0f, 5.0f, 5.5f, 11.3f, 100.25f, 1024.0f, 2206.999f, 4000.5f}) {
+        line.set_delay(delay);
+        float out[2];
+        line.read_scaled(out);
+        // The value pushed delay − 1 samples before the next push.
+        const double t = -static_cast<double>(delay) + 1.0;
+        EXPECT_NEAR(out[0], cubic0(t), 4e-6) << delay;
+        EXPECT_NEAR(out[1], cubic1(t), 4e-6) << delay;
+    }
+}
+
+TEST(FractionalDelay, IntegerDelaysReadStoredSamplesExactly)
+{
+    FractionalDelayLine line;
+    std::vector<float> written;
+    for (int t = 0; t < 3000; ++t) {
+        const float v = std::sin(0.37f * t) * 0.8f + 0.1f * (t % 7);
+        written.push_back(v);
+        const float frame[2] = {v, -v};
+        line.push(frame);
+    }
+    line.set_gain(1.0f);
+    for (int d : {4, 5, 17, 2048, 2900}) {
+        line.set_delay(static_cast<float>(d));
+        float out[2];
+        line.read_scaled(out);
+        EXPECT_EQ(out[0], written[written.size() - d + 1]) << d;
+        EXPECT_EQ(out[1], -written[written.size() - d + 1]) << d;
+    }
+    // The moving path with its own weights reads the same samples.
+    float out[2];
+    line.read_taps(17, dsp::lagrange_coefficients(0.0f), out);
+    EXPECT_EQ(out[0], written[written.size() - 16]);
+    // The gain is folded into the fast-path weights.
+    line.set_gain(-0.5f);
+    line.set_delay(17.0f);
+    line.read_scaled(out);
+    EXPECT_EQ(out[0], -0.5f * written[written.size() - 16]);
+}
+
+TEST(FractionalDelay, LoopPeriodIsDelayMinusOne)
+{
+    FractionalDelayLine line;
+    line.set_delay(11.0f);
+    line.set_gain(1.0f);
+    std::vector<int> hits;
+    for (int t = 0; t < 45; ++t) {
+        float frame[2];
+        line.read_scaled(frame);
+        frame[0] += (t == 0) ? 1.0f : 0.0f;
+        frame[1] = frame[0];
+        if (frame[0] != 0.0f) {
+            hits.push_back(t);
+        }
+        line.push(frame);
+    }
+    EXPECT_EQ(hits, (std::vector<int>{0, 10, 20, 30, 40}));
+}
+
+TEST(FractionalDelay, BufferSizeFollowsTheSampleRate)
+{
+    const struct {
+        float rate;
+        unsigned length;
+    } cases[] = {{22050.0f, 2048}, {44100.0f, 4096}, {48000.0f, 4096}, {96000.0f, 8192},
+                 {192000.0f, 16384}, {384000.0f, 32768}, {1e7f, 32768}, {-1.0f, 4096}};
+    FractionalDelayLine line;
+    for (const auto& c : cases) {
+        line.set_sample_rate(c.rate);
+        EXPECT_EQ(line.length(), c.length) << c.rate;
+        // The longest delay at 20 Hz fits within the supported rates.
+        if (c.rate > 0.0f && c.rate <= FractionalDelayLine::kMaxSampleRate) {
+            EXPECT_GE(line.longest_delay(), c.rate / 20.0f + 1.0f) << c.rate;
+        }
+    }
+    // Delays are kept where all four taps lie behind the write position.
+    line.set_sample_rate(44100.0f);
+    EXPECT_EQ(line.clamp_delay(1.0f), 4.0f);
+    EXPECT_EQ(line.clamp_delay(1e9f), 4092.0f);
+    EXPECT_EQ(line.clamp_delay(NAN), 4.0f);
+}
+
+TEST(FractionalDelay, ResizeAndRestartClear)
+{
+    FractionalDelayLine line;
+    line.set_gain(1.0f);
+    for (int t = 0; t < 5000; ++t) {
+        const float frame[2] = {1.0f, 1.0f};
+        line.push(frame);
+    }
+    line.set_delay(5.0f);
+    float out[2];
+    line.restart_at(5 + 4, 5);
+    EXPECT_EQ(line.write_index(), 5u);
+    line.read_scaled(out);
+    EXPECT_EQ(out[0], 0.0f);
+    line.set_delay(100.0f);  // beyond the cleared slots: old content
+    line.read_scaled(out);
+    EXPECT_EQ(out[0], 1.0f);
+
+    line.set_sample_rate(48000.0f);
+    EXPECT_EQ(line.write_index(), 0u);
+    line.read_scaled(out);
+    EXPECT_EQ(out[0], 0.0f);
+    EXPECT_EQ(out[1], 0.0f);
+}
+
+}  // namespace
