@@ -162,7 +162,8 @@ public:
 };
 
 // A text value. Written between double quotes when it is empty or holds a blank, tab,
-// comma, "=", "{", "}" or two slashes; a double quote or a newline cannot be written.
+// comma, carriage return, backspace, vertical tab, "=", "{", "}" or two slashes; a double
+// quote or a newline cannot be written (see is_writable_text).
 class ConfKeyContentString : public ConfKeyContentInterface {
 public:
     explicit ConfKeyContentString(std::string text = {}) : m_text(std::move(text)) {}
