@@ -1,0 +1,149 @@
+#pragma once
+// SvfStage: one state-variable section of the output filter, run at twice the sample
+// rate (each input sample is stepped twice, held). Two channels share its coefficients.
+//
+// Usage contract: audio thread. set_sample_rate takes the host rate (the section runs at
+// twice it); set_params(cutoff, resonance) recomputes F, q and g; process_block runs one
+// channel in place for a response type. clear() zeroes the states. No allocation.
+
+#include <cmath>
+#include <cstdint>
+
+class SvfStage {
+public:
+    static constexpr int kChannels = 2;
+    enum Type : int { kLowPass = 0, kBandPass = 1, kHighPass = 2, kPeak = 3 };
+
+    // Host sample rate in Hz; recomputes the coefficients.
+    void set_sample_rate(float rate)
+    {
+        if (rate > 0.0f && std::isfinite(rate)) {
+            sample_rate_ = rate;
+            update();
+        }
+    }
+    // Cutoff in Hz and resonance 0..1 (this section's own, after any clamping by the
+    // owner); recomputes F = 2·sin(π·fc / (2·fs)), q and g.
+    void set_params(float cutoff, float resonance)
+    {
+        cutoff_ = cutoff;
+        resonance_ = resonance;
+        update();
+    }
+
+    float sample_rate() const { return sample_rate_; }
+    float cutoff() const { return cutoff_; }
+    float resonance() const { return resonance_; }
+    float f() const { return f_; }
+    float q() const { return q_; }
+    float g() const { return g_; }
+    float low(int ch = 0) const { return low_[ch]; }
+    float band(int ch = 0) const { return band_[ch]; }
+
+    void clear()
+    {
+        for (int ch = 0; ch < kChannels; ++ch) {
+            low_[ch] = 0.0f;
+            band_[ch] = 0.0f;
+        }
+    }
+
+    // One input sample, two steps; the average of the two steps' outputs of Type.
+    template <int T>
+    float process(float x, int ch)
+    {
+        float low = low_[ch];
+        float band = band_[ch];
+        float out = 0.0f;
+        for (int step = 0; step < 2; ++step) {
+            low = low + f_ * band;
+            const float high = x - q_ * band - low;
+            band = (g_ - 0.015625f * std::fabs(band)) * band + f_ * high;  // soft resonance limit
+            if constexpr (T == kLowPass) {
+                out += low;
+            } else if constexpr (T == kBandPass) {
+                out += band;
+            } else if constexpr (T == kHighPass) {
+                out += high;
+            } else {
+                out += low + band + high;
+            }
+        }
+        low_[ch] = low;
+        band_[ch] = band;
+        return 0.5f * out;
+    }
+
+    // In place over n samples of channel ch; an unknown type leaves the buffer alone.
+    void process_block(float* buffer, int n, int type, int ch)
+    {
+        switch (type) {
+        case kLowPass:
+            run<kLowPass>(buffer, n, ch);
+            break;
+        case kBandPass:
+            run<kBandPass>(buffer, n, ch);
+            break;
+        case kHighPass:
+            run<kHighPass>(buffer, n, ch);
+            break;
+        case kPeak:
+            run<kPeak>(buffer, n, ch);
+            break;
+        default:
+            break;
+        }
+    }
+
+    // Resonance limits of the second section: 0.1..0.5, or 0..0.75 for the peak type.
+    static float second_stage_resonance(int type, float resonance)
+    {
+        const float lo = (type == kPeak) ? 0.0f : 0.1f;
+        const float hi = (type == kPeak) ? 0.75f : 0.5f;
+        return resonance > lo ? (resonance < hi ? resonance : hi) : lo;
+    }
+
+    // Output level compensation for the resonance r of the first section:
+    // 2·e^(−r(2 − r)) for band-pass, else 0.2 / (0.5·r² + 0.2).
+    static float level_compensation(int type, float r)
+    {
+        if (type == kBandPass) {
+            return static_cast<float>(2.0 * std::exp(-static_cast<double>(r) * (2.0 - r)));
+        }
+        return static_cast<float>(0.2 / (0.5 * static_cast<double>(r) * r + 0.2));
+    }
+
+private:
+    template <int T>
+    void run(float* buffer, int n, int ch)
+    {
+        for (int i = 0; i < n; ++i) {
+            buffer[i] = process<T>(buffer[i], ch);
+        }
+    }
+
+    void update()
+    {
+        constexpr double kPi = 3.14159265358979323846;
+        const double fs2 = 2.0 * static_cast<double>(sample_rate_);
+        const double f = 2.0 * std::sin(kPi * static_cast<double>(cutoff_) / fs2);
+        const double r = resonance_;
+        const double s = (r > 0.0) ? std::pow(std::sin(kPi / 2.0 * r), 0.333) : 0.0;
+        // The second term keeps the section stable at high cutoffs.
+        const double q = std::fmin(2.0 * (1.0 - s), std::fmin(1.5 / f - 0.625 * f + 0.5, 2.0));
+        // Above 1 only near full resonance: self-oscillation, bounded by the |band| term.
+        const double g = std::fmax(0.5 * s + 0.5078125, 1.0);
+        f_ = static_cast<float>(f);
+        q_ = static_cast<float>(q);
+        g_ = static_cast<float>(g);
+    }
+
+    float sample_rate_ = 44100.0f;
+    float cutoff_ = 1000.0f;
+    float resonance_ = 0.0f;
+    float f_ = 0.0f;
+    float q_ = 2.0f;
+    float g_ = 1.0f;
+    float low_[kChannels] = {};
+    float band_[kChannels] = {};
+};

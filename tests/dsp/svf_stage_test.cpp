@@ -1,0 +1,134 @@
+#include "dsp/svf_stage.h"
+
+#include "tests/dsp/filter_response.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+TEST(SvfStage, DampingAndIntegratorGain)
+{
+    const struct {
+        float cutoff, resonance, q, g;
+    } cases[] = {
+        {1000.0f, 0.0f, 2.0f, 1.0f},             // critically damped
+        {1000.0f, 0.1f, 0.92169f, 1.0f},         // the second section's lowest resonance
+        {1000.0f, 0.5f, 0.21800f, 1.0f},
+        {1000.0f, 1.0f, 0.0f, 1.0078125f},       // self-oscillating
+        {20480.0f, 0.0f, 0.79222f, 1.0f},        // the high-cutoff limit of the damping
+        {20.0f, 0.75f, 0.05204f, 1.0f},
+    };
+    for (const auto& c : cases) {
+        SvfStage s;
+        s.set_sample_rate(44100.0f);
+        s.set_params(c.cutoff, c.resonance);
+        SCOPED_TRACE(testing::Message() << c.cutoff << " Hz, resonance " << c.resonance);
+        EXPECT_NEAR(s.f(), 2.0 * std::sin(std::numbers::pi * c.cutoff / 88200.0), 1e-7);
+        EXPECT_NEAR(s.q(), c.q, 2e-5f);
+        EXPECT_EQ(s.g(), c.g);
+    }
+}
+
+TEST(SvfStage, SecondStageLimitsAndLevelCompensation)
+{
+    EXPECT_EQ(SvfStage::second_stage_resonance(SvfStage::kLowPass, 0.0f), 0.1f);
+    EXPECT_EQ(SvfStage::second_stage_resonance(SvfStage::kBandPass, 0.3f), 0.3f);
+    EXPECT_EQ(SvfStage::second_stage_resonance(SvfStage::kHighPass, 1.0f), 0.5f);
+    EXPECT_EQ(SvfStage::second_stage_resonance(SvfStage::kPeak, 0.0f), 0.0f);
+    EXPECT_EQ(SvfStage::second_stage_resonance(SvfStage::kPeak, 1.0f), 0.75f);
+
+    EXPECT_FLOAT_EQ(SvfStage::level_compensation(SvfStage::kLowPass, 0.0f), 1.0f);
+    EXPECT_FLOAT_EQ(SvfStage::level_compensation(SvfStage::kPeak, 1.0f), 0.2f / 0.7f);
+    EXPECT_FLOAT_EQ(SvfStage::level_compensation(SvfStage::kBandPass, 0.0f), 2.0f);
+    EXPECT_FLOAT_EQ(SvfStage::level_compensation(SvfStage::kBandPass, 1.0f), 2.0f * std::exp(-1.0f));
+}
+
+// Steady-state gain of one section at resonance 0 for a sine of frequency f.
+double gain(int type, float cutoff, double f)
+{
+    SvfStage s;
+    s.set_sample_rate(44100.0f);
+    s.set_params(cutoff, 0.0f);
+    float x[1];
+    return filter_test::sine_amplitude(
+        [&](float in) {
+            x[0] = in;
+            s.process_block(x, 1, type, 1);
+            return x[0];
+        },
+        f, 44100.0);
+}
+
+TEST(SvfStage, ResponseShapes)
+{
+    // Low-pass: unity well below the cutoff, strong attenuation two octaves above; high-
+    // pass the mirror; band-pass peaks at the cutoff; peak passes low frequencies whole.
+    EXPECT_NEAR(gain(SvfStage::kLowPass, 1000.0f, 50.0), 1.0, 0.01);
+    EXPECT_LT(gain(SvfStage::kLowPass, 1000.0f, 4000.0), 0.1);
+    EXPECT_NEAR(gain(SvfStage::kHighPass, 1000.0f, 8000.0), 1.0, 0.1);
+    EXPECT_LT(gain(SvfStage::kHighPass, 1000.0f, 100.0), 0.03);
+    const double at_cutoff = gain(SvfStage::kBandPass, 1000.0f, 1000.0);
+    EXPECT_GT(at_cutoff, gain(SvfStage::kBandPass, 1000.0f, 250.0));
+    EXPECT_GT(at_cutoff, gain(SvfStage::kBandPass, 1000.0f, 4000.0));
+    EXPECT_NEAR(gain(SvfStage::kPeak, 1000.0f, 50.0), 1.0, 0.01);
+}
+
+TEST(SvfStage, FullResonanceRingsButStaysBounded)
+{
+    SvfStage s;
+    s.set_sample_rate(44100.0f);
+    s.set_params(440.0f, 1.0f);
+    float buffer[64];
+    float late_peak = 0.0f;
+    float worst = 0.0f;
+    for (int block = 0; block < 2 * 44100 / 64; ++block) {
+        for (int i = 0; i < 64; ++i) {
+            buffer[i] = (block == 0 && i == 0) ? 1.0f : 0.0f;
+        }
+        s.process_block(buffer, 64, SvfStage::kBandPass, 0);
+        for (float v : buffer) {
+            ASSERT_TRUE(std::isfinite(v));
+            worst = std::fmax(worst, std::fabs(v));
+            if (block > 44100 / 64) {
+                late_peak = std::fmax(late_peak, std::fabs(v));
+            }
+        }
+    }
+    EXPECT_LT(worst, 4.0f);        // the |band| term holds the oscillation
+    EXPECT_GT(late_peak, 0.05f);   // and it keeps ringing a second later
+    s.clear();
+    EXPECT_EQ(s.low(), 0.0f);
+    EXPECT_EQ(s.band(), 0.0f);
+}
+
+TEST(SvfStage, ChannelsShareCoefficientsNotState)
+{
+    SvfStage s;
+    s.set_sample_rate(48000.0f);
+    s.set_params(2000.0f, 0.3f);
+    float left[64];
+    float right[64];
+    for (int i = 0; i < 64; ++i) {
+        left[i] = std::sin(0.2f * i);
+        right[i] = 0.0f;
+    }
+    SvfStage copy = s;
+    s.process_block(left, 64, SvfStage::kLowPass, 0);
+    s.process_block(right, 64, SvfStage::kLowPass, 1);
+    for (float v : right) {
+        EXPECT_EQ(v, 0.0f);
+    }
+    float again[64];
+    for (int i = 0; i < 64; ++i) {
+        again[i] = std::sin(0.2f * i);
+    }
+    copy.process_block(again, 64, SvfStage::kLowPass, 1);
+    for (int i = 0; i < 64; ++i) {
+        EXPECT_EQ(again[i], left[i]);
+    }
+}
+
+}  // namespace
