@@ -1,0 +1,61 @@
+#pragma once
+// dsp::DistoCurve: the distortion's fixed asymmetric saturation curve, tanh(x) for
+// x > 0 and (2/π)·atan(π/2·x) for x <= 0, read from a table of 32 cubic segments over
+// -16..16 (one per unit, coefficients in x itself) with the curve's end values beyond.
+//
+// Usage contract: DistoCurve::table() builds the shared table on its first call (call
+// it once off the audio thread, e.g. in the stage's constructor, and keep the
+// reference); shape() and process_block() are then read-only and safe on any thread.
+// No allocation after the first call.
+
+#include "dsp/cubic_segments.h"
+
+namespace dsp {
+
+class DistoCurve {
+public:
+    static constexpr int kSegments = 32;
+    static constexpr float kRange = 16.0f;  // table covers -16..16
+
+    static const DistoCurve& table();
+
+    // The exact curve (used to build the table; costly).
+    static double curve(double x);
+
+    // The table's value: x <= -16 → low limit, x >= 16 → high limit, else segment
+    // floor(x + 16) at x. A NaN becomes 0 so it cannot spread downstream.
+    float shape(float x) const
+    {
+        if (x > -kRange && x < kRange) {
+            const auto k = static_cast<unsigned>(static_cast<int>(x + kRange));  // truncation = floor here
+            return segments_.eval(k < kSegments ? k : kSegments - 1, x);
+        }
+        if (x >= kRange) {
+            return high_limit_;
+        }
+        if (x <= -kRange) {
+            return low_limit_;
+        }
+        return 0.0f;
+    }
+
+    // In place over n samples.
+    void process_block(float* buffer, int n) const
+    {
+        for (int i = 0; i < n; ++i) {
+            buffer[i] = shape(buffer[i]);
+        }
+    }
+
+    float low_limit() const { return low_limit_; }
+    float high_limit() const { return high_limit_; }
+
+private:
+    DistoCurve();
+
+    CubicSegments<kSegments> segments_;
+    float low_limit_;
+    float high_limit_;
+};
+
+}  // namespace dsp
