@@ -1,0 +1,149 @@
+#include "tools/render/audio_file.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+namespace host {
+
+namespace {
+
+SNDFILE* as_file(void* file)
+{
+    return static_cast<SNDFILE*>(file);
+}
+
+std::string lower_extension(const std::string& path)
+{
+    std::string ext = std::filesystem::path(path).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext;
+}
+
+}  // namespace
+
+bool parse_sample_format(const std::string& text, SampleFormat& format)
+{
+    if (text == "float" || text == "32f" || text == "float32") {
+        format = SampleFormat::float32;
+    } else if (text == "16" || text == "pcm16") {
+        format = SampleFormat::pcm16;
+    } else if (text == "24" || text == "pcm24") {
+        format = SampleFormat::pcm24;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+
+AudioFileReader::~AudioFileReader()
+{
+    if (file_ != nullptr) {
+        sf_close(as_file(file_));
+    }
+}
+
+int AudioFileReader::open(const std::string& path)
+{
+    SF_INFO info{};
+    file_ = sf_open(path.c_str(), SFM_READ, &info);
+    if (file_ == nullptr) {
+        error_ = sf_strerror(nullptr);
+        return -1;
+    }
+    channels_ = info.channels;
+    sample_rate_ = info.samplerate;
+    frames_ = info.frames;
+    return 0;
+}
+
+std::int64_t AudioFileReader::read(float* interleaved, std::int64_t frames)
+{
+    if (file_ == nullptr || frames <= 0) {
+        return 0;
+    }
+    const sf_count_t got = sf_readf_float(as_file(file_), interleaved, frames);
+    if (got < frames && sf_error(as_file(file_)) != SF_ERR_NO_ERROR) {
+        error_ = sf_strerror(as_file(file_));
+    }
+    return got;
+}
+
+// ---------------------------------------------------------------------------
+
+AudioFileWriter::~AudioFileWriter()
+{
+    close();
+}
+
+int AudioFileWriter::open(const std::string& path, int channels, int sample_rate, SampleFormat format)
+{
+    const std::string ext = lower_extension(path);
+    int container = 0;
+    if (ext == ".wav") {
+        container = SF_FORMAT_WAV;
+    } else if (ext == ".aif" || ext == ".aiff" || ext == ".aifc") {
+        container = SF_FORMAT_AIFF;
+    } else if (ext == ".flac") {
+        container = SF_FORMAT_FLAC;
+        if (format == SampleFormat::float32) {
+            format = SampleFormat::pcm24;
+        }
+    } else {
+        error_ = "unknown output type '" + ext + "' (use .wav, .aiff or .flac)";
+        return -1;
+    }
+    const int subtype = format == SampleFormat::pcm16   ? SF_FORMAT_PCM_16
+                        : format == SampleFormat::pcm24 ? SF_FORMAT_PCM_24
+                                                        : SF_FORMAT_FLOAT;
+    SF_INFO info{};
+    info.channels = channels;
+    info.samplerate = sample_rate;
+    info.format = container | subtype;
+    if (sf_format_check(&info) == 0) {
+        error_ = "this file type cannot hold that sample format";
+        return -1;
+    }
+    file_ = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (file_ == nullptr) {
+        error_ = sf_strerror(nullptr);
+        return -1;
+    }
+    // Integer formats clip instead of wrapping when the plug-in's output exceeds full scale.
+    sf_command(as_file(file_), SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    channels_ = channels;
+    return 0;
+}
+
+int AudioFileWriter::write(const float* interleaved, std::int64_t frames)
+{
+    if (file_ == nullptr) {
+        error_ = "no file open";
+        return -1;
+    }
+    if (sf_writef_float(as_file(file_), interleaved, frames) != frames) {
+        error_ = sf_strerror(as_file(file_));
+        return -1;
+    }
+    return 0;
+}
+
+int AudioFileWriter::close()
+{
+    if (file_ == nullptr) {
+        return 0;
+    }
+    const int result = sf_close(as_file(file_));
+    file_ = nullptr;
+    if (result != 0) {
+        error_ = sf_error_number(result);
+        return -1;
+    }
+    return 0;
+}
+
+}  // namespace host

@@ -1,0 +1,21 @@
+#pragma once
+// The built-in demo signal: a few seconds of drum-like hits, a plucked chord and a noise
+// sweep, so a renderer has something to play on a machine without audio files. The same
+// samples for the same rate on every run (fixed noise seed).
+
+#include <vector>
+
+namespace host {
+
+struct StereoSignal {
+    std::vector<float> left;
+    std::vector<float> right;
+};
+
+// Seconds of the demo (about 6.5).
+double demo_signal_seconds();
+
+// The demo at `sample_rate` Hz (44100 to 384000), peak about -6 dBFS.
+StereoSignal make_demo_signal(double sample_rate);
+
+}  // namespace host

@@ -1,0 +1,112 @@
+#include "tools/render/render_engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace host {
+
+MemorySource::MemorySource(std::vector<std::vector<float>> channels) : channels_(std::move(channels)) {}
+
+std::int64_t MemorySource::total_frames() const
+{
+    return channels_.empty() ? 0 : static_cast<std::int64_t>(channels_[0].size());
+}
+
+std::int64_t MemorySource::read(float* interleaved, std::int64_t frames)
+{
+    const std::size_t total = static_cast<std::size_t>(total_frames());
+    const std::size_t n = std::min(static_cast<std::size_t>(frames), total - std::min(position_, total));
+    const std::size_t count = channels_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t c = 0; c < count; ++c) {
+            interleaved[i * count + c] = channels_[c][position_ + i];
+        }
+    }
+    position_ += n;
+    return static_cast<std::int64_t>(n);
+}
+
+double to_dbfs(double level)
+{
+    return level > 0.0 ? 20.0 * std::log10(level) : -std::numeric_limits<double>::infinity();
+}
+
+int render(Vst2Host& host, RenderJob& job, RenderStats& stats)
+{
+    stats = RenderStats{};
+    const VstInt32 block = std::max<VstInt32>(1, host.block_size());
+    const int in_channels = job.source != nullptr ? std::max(1, job.source->channels()) : 1;
+    const int plugin_ins = std::max(0, host.num_inputs());
+    const int plugin_outs = std::max(1, host.num_outputs());
+    const int out_channels = std::max(1, job.out_channels);
+
+    std::vector<float> in_interleaved(static_cast<std::size_t>(block) * in_channels);
+    std::vector<std::vector<float>> ins(std::max(plugin_ins, 1), std::vector<float>(block));
+    std::vector<std::vector<float>> outs(plugin_outs, std::vector<float>(block));
+    std::vector<float*> in_ptrs;
+    std::vector<float*> out_ptrs;
+    for (auto& c : ins) {
+        in_ptrs.push_back(c.data());
+    }
+    for (auto& c : outs) {
+        out_ptrs.push_back(c.data());
+    }
+    std::vector<float> out_interleaved(static_cast<std::size_t>(block) * out_channels);
+
+    double sum_squares = 0.0;
+    std::int64_t tail_left = job.tail_frames;
+    bool source_done = job.source == nullptr;
+    while (true) {
+        std::int64_t frames = 0;
+        if (!source_done) {
+            frames = job.source->read(in_interleaved.data(), block);
+            if (frames <= 0) {
+                source_done = true;
+            }
+        }
+        if (source_done) {
+            frames = std::min<std::int64_t>(tail_left, block);
+            if (frames <= 0) {
+                break;
+            }
+            tail_left -= frames;
+            std::fill(in_interleaved.begin(), in_interleaved.end(), 0.0f);
+        }
+        for (int k = 0; k < plugin_ins; ++k) {
+            const int from = std::min(k, in_channels - 1);
+            for (std::int64_t i = 0; i < frames; ++i) {
+                ins[k][i] = in_interleaved[i * in_channels + from];
+            }
+        }
+        host.process(in_ptrs.data(), out_ptrs.data(), static_cast<VstInt32>(frames));
+        for (int c = 0; c < out_channels; ++c) {
+            const auto& from = outs[std::min(c, plugin_outs - 1)];
+            for (std::int64_t i = 0; i < frames; ++i) {
+                float v = from[i];
+                if (!std::isfinite(v)) {
+                    ++stats.non_finite;
+                    v = 0.0f;
+                }
+                stats.peak = std::max(stats.peak, static_cast<double>(std::fabs(v)));
+                sum_squares += static_cast<double>(v) * v;
+                out_interleaved[i * out_channels + c] = v;
+            }
+        }
+        if (job.sink) {
+            if (const int result = job.sink(out_interleaved.data(), frames); result != 0) {
+                return result;
+            }
+        }
+        stats.frames += frames;
+        if (job.progress) {
+            job.progress(stats.frames);
+        }
+    }
+    if (stats.frames > 0) {
+        stats.rms = std::sqrt(sum_squares / (static_cast<double>(stats.frames) * out_channels));
+    }
+    return 0;
+}
+
+}  // namespace host

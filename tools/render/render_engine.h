@@ -1,0 +1,64 @@
+#pragma once
+// Runs audio through an open plug-in instance block by block: file or memory in, any
+// writer out, with the output's level measured on the way. Platform-free.
+
+#include "tools/render/vst2_host.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace host {
+
+// Where the samples come from: interleaved frames of 1 or 2 channels.
+class SampleSource {
+public:
+    virtual ~SampleSource() = default;
+    virtual int channels() const = 0;
+    // Total frames, or -1 when unknown.
+    virtual std::int64_t total_frames() const = 0;
+    // Reads up to `frames` frames; answers the frames read, 0 at the end.
+    virtual std::int64_t read(float* interleaved, std::int64_t frames) = 0;
+};
+
+// Planar channels held in memory (the demo signal).
+class MemorySource : public SampleSource {
+public:
+    explicit MemorySource(std::vector<std::vector<float>> channels);
+    int channels() const override { return static_cast<int>(channels_.size()); }
+    std::int64_t total_frames() const override;
+    std::int64_t read(float* interleaved, std::int64_t frames) override;
+
+private:
+    std::vector<std::vector<float>> channels_;
+    std::size_t position_ = 0;
+};
+
+struct RenderStats {
+    std::int64_t frames = 0;  // written
+    double peak = 0.0;  // largest magnitude over all channels
+    double rms = 0.0;  // over all channels and frames
+    std::int64_t non_finite = 0;  // NaN or infinite samples seen (written as 0)
+};
+
+struct RenderJob {
+    SampleSource* source = nullptr;
+    // Channels written: plug-in output k goes to channel k (the last output repeats when the
+    // plug-in has fewer). Input channels feed the plug-in's inputs the same way.
+    int out_channels = 2;
+    // Frames of silence run after the source ends, so that echoes and resonances ring out.
+    std::int64_t tail_frames = 0;
+    // Receives interleaved output; answers 0, or non-zero to stop with an error.
+    std::function<int(const float* interleaved, std::int64_t frames)> sink;
+    // Told the frames done so far after every block (may be empty).
+    std::function<void(std::int64_t done)> progress;
+};
+
+// Renders the whole job through `host`, which must be open and resumed. Answers 0, or the
+// sink's non-zero answer.
+int render(Vst2Host& host, RenderJob& job, RenderStats& stats);
+
+// 20 log10 of a level; -inf for silence.
+double to_dbfs(double level);
+
+}  // namespace host
