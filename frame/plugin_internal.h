@@ -4,6 +4,8 @@
 // changes (the LFO objects). Filled on the user-interface thread by init; read by
 // every thread afterwards, never changed again.
 
+#include "param/time_base.h"
+
 #include <vector>
 
 namespace fxbase {
@@ -34,6 +36,10 @@ public:
     // Refreshes every object of the refresh list, in list order.
     virtual void refresh_all();
 
+    // The tempo and display unit shared by the tempo parameter and every LFO period.
+    TimeBase& get_time_base() { return time_base_; }
+    const TimeBase& get_time_base() const { return time_base_; }
+
     // Ends the registration (no further register_param). 0 on success, -1 when no
     // parameter was registered.
     int finish_registration();
@@ -47,6 +53,7 @@ public:
 private:
     std::vector<NormalizedParamInterface*> params_;
     std::vector<RefreshInterface*> refresh_;
+    TimeBase time_base_;
     bool finished_ = false;
 };
 

@@ -1,0 +1,131 @@
+#include "dsp/comb_stage.h"
+
+#include "dsp/synth_core.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double COMB_DEFAULT = 440.0;
+constexpr double FDBK_AMOUNT_DEFAULT = 0.5;
+constexpr double FDBK_FILT_DEFAULT = 1000.0;
+constexpr double FDBK_RESO_DEFAULT = 0.0;
+constexpr double FDBK_DAMP_DEFAULT = 1.0;
+constexpr float COMB_SMOOTHING = 0.05f;  // s
+constexpr int LFO_LEVEL = 100;           // the base's automation level 0 + 100
+
+int round_half_up(double x)
+{
+    return static_cast<int>(std::floor(x + 0.5));
+}
+
+float clamp_float(double x, float lo, float hi)
+{
+    if (!(x >= lo)) {  // also NaN
+        return lo;
+    }
+    return x > hi ? hi : static_cast<float>(x);
+}
+
+}  // namespace
+
+CombStage::CombStage(SynthCore& synth) : synth_(synth) {}
+
+FullLfoParamBase& CombStage::use_lfo(int index)
+{
+    switch (index) {
+    case 0:
+        return comb_lfo_;
+    case 1:
+        return fdbk_amount_lfo_;
+    case 2:
+        return fdbk_filt_lfo_;
+    case 3:
+        return fdbk_reso_lfo_;
+    default:
+        return fdbk_damp_lfo_;
+    }
+}
+
+int CombStage::create_params(fxbase::PluginInternal& plugin)
+{
+    mode_.init_param(0.0, 0);
+    mode_.set_listener(this);
+    plugin.register_param(mode_);
+
+    comb_.init_param(COMB_DEFAULT, 0, "Comb");
+    comb_lfo_.init(comb_, plugin, LFO_LEVEL, LFO_LEVEL, LFO_LEVEL);
+
+    polarity_.init_param(0.0, 0);
+    polarity_.set_listener(this);
+    plugin.register_param(polarity_);
+
+    fdbk_amount_.init_param(FDBK_AMOUNT_DEFAULT, 0, "Fdbk Amount");
+    fdbk_amount_lfo_.init(fdbk_amount_, plugin, LFO_LEVEL, LFO_LEVEL, LFO_LEVEL);
+    fdbk_filt_.init_param(FDBK_FILT_DEFAULT, 0, "Fdbk Filt");
+    fdbk_filt_lfo_.init(fdbk_filt_, plugin, LFO_LEVEL, LFO_LEVEL, LFO_LEVEL);
+    fdbk_reso_.init_param(FDBK_RESO_DEFAULT, 0, "Fdbk Filt Reso");
+    fdbk_reso_lfo_.init(fdbk_reso_, plugin, LFO_LEVEL, LFO_LEVEL, LFO_LEVEL);
+    fdbk_damp_.init_param(FDBK_DAMP_DEFAULT, 0, "Fdbk Filt Amnt");
+    fdbk_damp_lfo_.init(fdbk_damp_, plugin, LFO_LEVEL, LFO_LEVEL, LFO_LEVEL);
+
+    for (int k = 0; k < NBR_LFO; ++k) {
+        use_lfo(k).set_listener(this);
+    }
+    comb_lfo_.set_smoothing_time(COMB_SMOOTHING);
+    return 0;
+}
+
+void CombStage::set_sample_rate(float fs)
+{
+    fs_ = fs;
+    for (int k = 0; k < NBR_LFO; ++k) {
+        use_lfo(k).set_sample_rate(fs);
+    }
+}
+
+void CombStage::reset()
+{
+    for (int k = 0; k < NBR_LFO; ++k) {
+        use_lfo(k).reset(true);
+    }
+}
+
+void CombStage::set_defaults()
+{
+    mode_.set_real_and_notify(0.0);
+    comb_.set_real_and_notify(COMB_DEFAULT);
+    polarity_.set_real_and_notify(0.0);
+    fdbk_amount_.set_real_and_notify(FDBK_AMOUNT_DEFAULT);
+    fdbk_filt_.set_real_and_notify(FDBK_FILT_DEFAULT);
+    fdbk_reso_.set_real_and_notify(FDBK_RESO_DEFAULT);
+    fdbk_damp_.set_real_and_notify(FDBK_DAMP_DEFAULT);
+    for (int k = 0; k < NBR_LFO; ++k) {
+        use_lfo(k).set_sub_defaults();
+    }
+}
+
+void CombStage::update(int n)
+{
+    flag_.test_and_clear();
+
+    synth_.set_mode(std::clamp(round_half_up(mode_.get_real_val()), 0, 2));
+
+    comb_lfo_.update(n);
+    // The pitch follows the parameter unsmoothed; the voices apply the LFO themselves,
+    // one octave per unit of LFO value × depth.
+    synth_.set_comb_freq(static_cast<float>(comb_.get_real_val()),
+                         static_cast<float>(comb_lfo_.get_lfo_offset()));
+
+    synth_.set_polarity(round_half_up(polarity_.get_real_val()) == 1);
+
+    fdbk_amount_lfo_.update(n);
+    synth_.set_fdbk_amount(clamp_float(fdbk_amount_lfo_.get_output(), 0.0f, 1.0f));
+    fdbk_filt_lfo_.update(n);
+    synth_.set_fdbk_filt_freq(clamp_float(fdbk_filt_lfo_.get_output(), 20.0f, 20480.0f));
+    fdbk_reso_lfo_.update(n);
+    synth_.set_reso(clamp_float(fdbk_reso_lfo_.get_output(), 0.0f, 1.0f));
+    fdbk_damp_lfo_.update(n);
+    synth_.set_damping(clamp_float(fdbk_damp_lfo_.get_output(), 0.0f, 1.0f));
+}

@@ -1,0 +1,304 @@
+#include "dsp/comb_voice.h"
+
+#include "dsp/synth_core.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+namespace {
+
+constexpr float LIM_GAIN = 0.75f;
+constexpr float LIM_THRESHOLD = 0.5625f;  // mean square, LIM_GAIN squared
+
+}  // namespace
+
+Voice::Voice(SynthCore& core) : core_(core)
+{
+    set_sample_rate(44100.0f);
+}
+
+void Voice::set_sample_rate(float fs)
+{
+    if (!(fs > 0.0f)) {
+        return;
+    }
+    fs_ = fs;
+    line_.set_sample_rate(fs);
+    reso_filt_.set_sample_rate(fs);
+    damp_filt_.set_sample_rate(fs);
+    limiter_.set_sample_rate(fs);
+    limiter_.set_gain(LIM_GAIN);
+    limiter_.set_threshold(LIM_THRESHOLD);
+    freq_limit_ = fs / 4.0f;
+    pitch_.set_sample_rate(fs);
+    env_.set_sample_rate(fs);
+    if (active_) {
+        compute_freq();
+    }
+    set_line_freq(line_freq_ > freq_limit_ ? freq_limit_ : line_freq_);
+    damping_dirty_ = true;
+    freq_dirty_ = true;
+}
+
+void Voice::set_mode(int mode)
+{
+    if (mode != mode_) {
+        mode_ = mode;
+        compute_freq();
+    }
+}
+
+void Voice::set_comb_freq(float base, float lfo_offset)
+{
+    base_freq_ = base;
+    lfo_offset_ = lfo_offset;
+    compute_freq();
+}
+
+void Voice::set_fdbk_amount(float mapped)
+{
+    fdbk_ = mapped;
+    compute_loop_gain();
+}
+
+void Voice::set_polarity(bool negative)
+{
+    negative_ = negative;
+    compute_freq();
+}
+
+void Voice::set_fdbk_filt_freq(float hz)
+{
+    fdbk_filt_ = std::clamp(hz, FDBK_FILT_MIN, FDBK_FILT_MAX);
+    freq_dirty_ = true;
+}
+
+void Voice::set_reso(float r)
+{
+    reso_ = r;
+    damping_dirty_ = true;
+}
+
+void Voice::set_damping(float m)
+{
+    damp_ = m;
+    damping_dirty_ = true;
+}
+
+void Voice::update_freq()
+{
+    compute_freq();
+}
+
+void Voice::compute_freq()
+{
+    float f;
+    if (mode_ == 0) {
+        f = base_freq_ * std::exp2(lfo_offset_);
+    } else {
+        const float pitch = pitch_.value() + 12.0f * lfo_offset_ + core_.get_chn_pitch_offset(midi_chn_);
+        f = 440.0f * std::exp2((pitch - 69.0f) / 12.0f);
+    }
+    if (negative_) {
+        // With negative feedback the comb sounds an octave below its loop frequency.
+        f *= 2.0f;
+    }
+    if (!(f >= LOWEST_FREQ)) {  // also catches NaN
+        f = LOWEST_FREQ;
+    } else if (f > freq_limit_) {
+        f = freq_limit_;
+    }
+    freq_ = f;
+    compute_loop_gain();
+}
+
+void Voice::compute_loop_gain()
+{
+    const float a = fdbk_;
+    // The exponent keeps the decay time independent of the pitch (g = a at 160 Hz).
+    float g = (a > 0.0f) ? std::pow(a, 160.0f / freq_) : a;
+    g = std::min(g, 0.999f);
+    const float h = std::sqrt(1.0f - g * g);
+    input_gain_ = h + (1.0f - h) * 0.09375f;
+    loop_gain_ = negative_ ? -g : g;
+}
+
+void Voice::set_line_freq(float freq)
+{
+    line_freq_ = freq;
+    line_.set_delay(fs_ / freq + 1.0f);
+}
+
+void Voice::design_damping()
+{
+    const float q = std::exp2(2.0f * reso_ * reso_);
+    const float m2 = damp_ * damp_;
+    const float t = 1.0f - m2 * m2;
+    const float k = std::min(1.0f, std::sqrt(std::sqrt(2.0f / (1.0f + t * t)) / q));
+    // A bell of gain k·q at the feedback filter frequency and k elsewhere, then a shelf
+    // that passes the lows and leaves t of the highs.
+    reso_filt_.set_prototype(k, k, k, 1.0, 1.0 / q, 1.0);
+    damp_filt_.set_prototype(1.0, t, 1.0, 1.0);
+}
+
+void Voice::design_filters()
+{
+    reso_filt_.set_cutoff(fdbk_filt_);
+    reso_filt_.design();
+    damp_filt_.set_cutoff(fdbk_filt_);
+    damp_filt_.design();
+}
+
+void Voice::start(int chn, int note, float pitch, float glide_time, float velocity, const Voice* from)
+{
+    midi_chn_ = chn;
+    note_ = note;
+    active_ = true;
+    gate_ = true;
+
+    pitch_.set_time(glide_time);
+    if (from != nullptr) {
+        pitch_.jump_to(from->get_pitch());
+    }
+    pitch_.set_target(pitch);
+
+    if (mode_ != 0) {
+        amplitude_ = velocity * velocity;
+    }
+    env_.jump_to(1.0f);
+
+    const int old_whole = line_.whole_delay();
+    compute_freq();
+    damping_dirty_ = true;
+    freq_dirty_ = true;
+    if (from == nullptr) {
+        line_.set_gain(loop_gain_);
+        set_line_freq(freq_);
+        prev_input_gain_ = input_gain_;
+    }
+    if (mode_ == 2) {
+        // Everything the taps can reach while the delay glides from its old to its new
+        // length is zeroed, so nothing of an earlier note leaks into this one.
+        const int whole = std::max(old_whole, static_cast<int>(std::ceil(fs_ / freq_ + 1.0f)));
+        line_.restart_at(static_cast<std::uint32_t>(whole + 4), static_cast<std::uint32_t>(whole));
+        reso_filt_.clear();
+        damp_filt_.clear();
+        limiter_.clear();
+    }
+}
+
+void Voice::kill()
+{
+    gate_ = false;
+    active_ = false;
+    midi_chn_ = -1;
+    note_ = -1;
+}
+
+void Voice::release()
+{
+    gate_ = false;
+    env_.set_time(RELEASE_TIME);
+    env_.set_target(0.0f);
+}
+
+template <bool Moving>
+void Voice::run_loop(const float* in0, const float* in1, float* acc0, float* acc1, int n, float e0,
+                     float e1)
+{
+    const float d0 = line_.delay();
+    const float g0 = line_.gain();
+    float dd = 0.0f;
+    float dg = 0.0f;
+    if constexpr (Moving) {
+        dd = (line_.clamp_delay(fs_ / freq_ + 1.0f) - d0) / static_cast<float>(n);
+        dg = (loop_gain_ - g0) / static_cast<float>(n);
+    }
+    const float amp = amplitude_;
+    const float de = (e1 - e0) / static_cast<float>(n);
+
+    for (int i = 0; i < n; ++i) {
+        float v[2];
+        if constexpr (Moving) {
+            const float g = g0 + static_cast<float>(i) * dg;
+            const dsp::SplitDelay sd = dsp::split_delay(d0 + static_cast<float>(i) * dd);
+            line_.read_taps(sd.whole, dsp::lagrange_coefficients(sd.fraction), v);
+            v[0] *= g;
+            v[1] *= g;
+        } else {
+            // The loop gain is folded into the interpolation weights.
+            line_.read_scaled(v);
+        }
+        reso_filt_.process_pair(v);
+        damp_filt_.process_pair(v);
+        limiter_.process_pair(v);
+        v[0] += in0[i];
+        v[1] += in1[i];
+        line_.push(v);
+
+        const float env = amp * (e0 + static_cast<float>(i) * de);
+        acc0[i] += v[0] * env;
+        if (acc1 != nullptr) {
+            acc1[i] += v[1] * env;
+        }
+    }
+}
+
+void Voice::process(float* const* out, const float* const* in, int n)
+{
+    if (n <= 0) {
+        return;
+    }
+    if (pitch_.is_moving()) {
+        pitch_.advance(n);
+        compute_freq();
+    }
+    if (damping_dirty_) {
+        damping_dirty_ = false;
+        design_damping();
+        freq_dirty_ = true;
+    }
+    if (freq_dirty_) {
+        freq_dirty_ = false;
+        design_filters();
+    }
+    const float e0 = env_.value();
+    env_.advance(n);
+    const float e1 = env_.value();
+
+    const float* in0 = core_.use_silent_buffer();
+    const float* in1 = in0;
+    if (gate_) {
+        const float g0 = prev_input_gain_;
+        const float dg = (input_gain_ - g0) / static_cast<float>(n);
+        const int nbr_in = nbr_chn_;
+        for (int c = 0; c < nbr_in; ++c) {
+            const float* src = in[c];
+            float* dst = in_buf_[c];
+            for (int i = 0; i < n; ++i) {
+                dst[i] = src[i] * (g0 + static_cast<float>(i) * dg);
+            }
+            SynthCore::add_anti_denormal(dst, n);
+        }
+        in0 = in_buf_[0];
+        in1 = (nbr_in == 2) ? in_buf_[1] : core_.use_silent_buffer();
+    }
+
+    float* acc1 = (nbr_chn_ == 2) ? out[1] : nullptr;
+    if (freq_ == line_freq_ && loop_gain_ == line_.gain()) {
+        run_loop<false>(in0, in1, out[0], acc1, n, e0, e1);
+    } else {
+        run_loop<true>(in0, in1, out[0], acc1, n, e0, e1);
+        line_.set_gain(loop_gain_);
+        set_line_freq(freq_);
+    }
+
+    if (!gate_ && e1 == 0.0f) {
+        active_ = false;
+        midi_chn_ = -1;
+        note_ = -1;
+    }
+    prev_input_gain_ = input_gain_;
+}

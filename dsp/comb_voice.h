@@ -1,0 +1,115 @@
+#pragma once
+// One comb voice: a tuned fractional delay line per audio channel whose output runs
+// through a resonant bell, a damping shelf and an RMS limiter and is fed back with the
+// loop gain; the input is added at the line's entry. Both channels share one set of
+// coefficients and run side by side in one pass. Owned by the SynthCore; audio thread
+// only, except set_sample_rate (before audio runs; it resizes the delay lines).
+
+#include "dsp/biquad_proto.h"
+#include "dsp/fractional_delay.h"
+#include "dsp/limiter_rms_1p.h"
+#include "dsp/linear_ramp.h"
+#include "dsp/one_pole_proto.h"
+#include "dsp/s_voice_allocator.h"
+
+#include <cstdint>
+#include <vector>
+
+class SynthCore;
+
+class Voice final : public SVoiceEvalInterface {
+public:
+    static constexpr int MAX_BLOCK = 64;
+    static constexpr float LOWEST_FREQ = 20.0f;
+    static constexpr float FDBK_FILT_MIN = 20.0f;
+    static constexpr float FDBK_FILT_MAX = 20480.0f;
+    static constexpr float RELEASE_TIME = 0.15f;  // s
+
+    explicit Voice(SynthCore& core);
+
+    // Resizes and zeroes the delay lines, redesigns the filters; not on the audio thread.
+    void set_sample_rate(float fs);
+    void set_nbr_chn(int n) { nbr_chn_ = (n == 2) ? 2 : 1; }
+
+    // Comb settings, each recomputing what depends on it.
+    void set_mode(int mode);
+    void set_comb_freq(float base, float lfo_offset);
+    void set_fdbk_amount(float mapped);  // already sin(π/2 · amount)
+    void set_polarity(bool negative);
+    void set_fdbk_filt_freq(float hz);
+    void set_reso(float r);
+    void set_damping(float m);
+
+    // Note handling (SynthCore's dispatch). `from` is the channel group's last voice,
+    // null when the group has none.
+    void start(int chn, int note, float pitch, float glide_time, float velocity, const Voice* from);
+    void kill();
+    void release();
+    void set_amplitude(float a) { amplitude_ = a; }
+    // After a channel pitch offset change.
+    void update_freq();
+
+    // Adds n <= 64 samples of this voice to out[0] (and out[1] in stereo), fed from in.
+    void process(float* const* out, const float* const* in, int n);
+
+    bool is_active() const override { return active_; }
+    bool is_gate_open() const override { return gate_; }
+    float get_level() const override { return active_ ? env_.value() : 0.0f; }
+
+    int get_midi_chn() const { return midi_chn_; }
+    int get_note() const { return note_; }
+    float get_pitch() const { return pitch_.value(); }
+    float get_freq() const { return freq_; }
+    float get_loop_gain() const { return loop_gain_; }
+    float get_input_gain() const { return input_gain_; }
+    float get_delay() const { return line_.delay(); }
+    int get_int_delay() const { return line_.whole_delay(); }
+    int get_line_length() const { return static_cast<int>(line_.length()); }
+    float get_amplitude() const { return amplitude_; }
+
+private:
+    void compute_freq();
+    void compute_loop_gain();
+    void set_line_freq(float freq);
+    void design_damping();
+    void design_filters();
+
+    template <bool Moving>
+    void run_loop(const float* in0, const float* in1, float* acc0, float* acc1, int n, float e0, float e1);
+
+    SynthCore& core_;
+    int nbr_chn_ = 1;
+    float fs_ = 44100.0f;
+    int midi_chn_ = -1;
+    int note_ = -1;
+    LinearRamp pitch_{0.0f, 69.0f};
+    bool active_ = false;
+    int mode_ = -1;
+    float base_freq_ = 440.0f;
+    float lfo_offset_ = 0.0f;
+    float fdbk_ = 0.9f;
+    bool negative_ = false;
+    float fdbk_filt_ = 1000.0f;
+    float reso_ = 0.0f;
+    float damp_ = 1.0f;
+    float amplitude_ = 1.0f;
+    float freq_limit_ = 11025.0f;
+    bool gate_ = false;
+    LinearRamp env_{RELEASE_TIME, 1.0f};
+    float freq_ = 440.0f;
+    float loop_gain_ = 0.0f;
+    float input_gain_ = 0.0f;
+    float prev_input_gain_ = 0.0f;
+    bool damping_dirty_ = true;
+    bool freq_dirty_ = true;
+
+    // The two channels' delay lines; line_freq_ is the frequency they run at now (the
+    // moving path glides from it and the line's gain to freq_ and loop_gain_).
+    dsp::FractionalDelayLine line_;
+    float line_freq_ = 440.0f;
+    BiquadProto reso_filt_;
+    OnePoleProto damp_filt_;
+    dsp::LimiterRms1p limiter_;
+
+    alignas(16) float in_buf_[2][MAX_BLOCK] = {};
+};

@@ -1,0 +1,108 @@
+#pragma once
+// The output section: two cascaded resonant state-variable sections per channel run at
+// twice the sample rate (LP, BP, HP or Peak), the output gain ("Master Volume" with a
+// resonance-dependent level compensation), peak meters and the clip detector.
+// create_params and set_defaults run on the user-interface thread; the editor reads
+// the peaks and the clip flag from its own thread; everything else is the audio thread.
+
+#include "dsp/full_lfo_param.h"
+#include "dsp/linear_ramp.h"
+#include "frame/notification_flag.h"
+#include "frame/plugin_internal.h"
+#include "param/param_freq.h"
+#include "param/param_gain.h"
+#include "param/param_list.h"
+#include "param/param_percent.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+
+class FilterStage : public fxbase::NotifiedInterface {
+public:
+    // "Filt": ±4 octaves at full depth.
+    struct FreqModifier {
+        static double modify(double b, double v, double d) { return b * std::exp2(4.0 * v * d); }
+    };
+    // "Filt Reso": ±0.5 at full depth.
+    struct ResoModifier {
+        static double modify(double b, double v, double d) { return b + 0.5 * v * d; }
+    };
+    enum Type { TYPE_LP = 0, TYPE_BP = 1, TYPE_HP = 2, TYPE_PEAK = 3 };
+    static constexpr int NBR_LFO = 2;
+
+    FilterStage();
+
+    // Creates and registers "Filt", "Filt Reso" (with their LFOs), "Filter Type" and
+    // "Master Volume". 0.
+    int create_params(fxbase::PluginInternal& plugin);
+    void set_nbr_chn(int n) { nbr_chn_ = (n == 2) ? 2 : 1; }
+    void set_sample_rate(float fs);
+    void reset();
+    void set_defaults();
+    void release() {}
+    // Once per sub-block of n samples, before process.
+    void update(int n);
+    // In place on nbr_chn buffers of n <= 64 samples.
+    void process(float* const* buffers, int n);
+
+    // Editor: metering on or off (off clears the peaks and the clip flag). Any thread.
+    void set_metering(bool on);
+    void get_peaks(float& left, float& right) const
+    {
+        left = peak_l_.load(std::memory_order_relaxed);
+        right = peak_r_.load(std::memory_order_relaxed);
+    }
+    // The latched clip flag: set when a peak above 1.0 was measured with metering on.
+    bool is_clipped() const { return clipped_.load(std::memory_order_relaxed) != 0; }
+    void clear_clipped() { clipped_.store(0, std::memory_order_relaxed); }
+
+    void notify(fxbase::NotifierInterface& source) override { flag_.notify(source); }
+    FullLfoParamBase& use_lfo(int index) { return index == 0 ? static_cast<FullLfoParamBase&>(cutoff_lfo_) : reso_lfo_; }
+
+    // State for tests: the current values and the output gain ramp's target.
+    float get_cutoff() const { return cutoff_; }
+    float get_reso() const { return reso_; }
+    int get_type() const { return type_; }
+    float get_gain_target() const { return gain_.target(); }
+
+    // One state-variable section run twice per sample (the input held).
+    struct Section {
+        float f = 0.0f;  // frequency coefficient
+        float q = 2.0f;  // damping
+        float g = 1.0f;  // integrator gain
+        float low = 0.0f;
+        float band = 0.0f;
+        float reso = 0.0f;
+        void set(float cutoff, float r, float fs);
+    };
+    const Section& use_section(int stage, int chn) const { return svf_[stage][chn]; }
+
+private:
+    void update_coefs();
+
+    fxbase::ParamFreq cutoff_param_;
+    fxbase::ParamPercent reso_param_;
+    FullLfoParam<FreqModifier, 1, DefaultAmpModifier> cutoff_lfo_;
+    FullLfoParam<ResoModifier, 1, DefaultAmpModifier> reso_lfo_;
+    fxbase::ParamFilterType type_param_;
+    fxbase::ParamMasterVol volume_param_;
+    fxbase::NotificationFlag flag_;
+    int nbr_chn_ = 1;
+    float fs_ = 44100.0f;
+    float cutoff_ = 1000.0f;
+    float reso_ = 0.0f;
+    float volume_ = 1.0f;
+    int type_ = TYPE_LP;
+    Section svf_[2][2];  // [stage][channel]
+    LinearRamp gain_{0.1f, 1.0f};
+    int prev_type_ = -1;
+    float prev_cutoff_ = -1.0f;
+    float prev_reso_ = -1.0f;
+    float prev_volume_ = -1.0f;
+    float follower_[2] = {0.0f, 0.0f};  // meter values, attack 0, release 0.25 s
+    std::atomic<std::uint8_t> clipped_{0};
+    std::atomic<float> peak_l_{0.0f};
+    std::atomic<float> peak_r_{0.0f};
+    std::atomic<std::uint8_t> metering_{0};
+};

@@ -1,0 +1,303 @@
+#include "dsp/kestrel_dsp.h"
+
+#include "dsp/denormal_guard.h"
+#include "frame/host_dsp_interface.h"
+#include "preset/program_slot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr double DEFAULT_TEMPO = 120.0;
+
+bool same_key(const char* key, const char* name)
+{
+    return key != nullptr && std::strcmp(key, name) == 0;
+}
+
+}  // namespace
+
+KestrelDsp::KestrelDsp() : synth_(this), comb_(synth_) {}
+
+int KestrelDsp::init()
+{
+    get_time_base().set_unit_mode(fxbase::TimeBase::UNIT_BEATS);
+
+    tempo_.init_param(DEFAULT_TEMPO, 0, get_time_base());
+    register_param(tempo_);
+    tempo_.set_listener(&tempo_flag_);
+
+    int ret = comb_.create_params(*this);
+    if (ret == 0) {
+        ret = disto_.create_params(*this);
+    }
+    if (ret == 0) {
+        ret = filter_.create_params(*this);
+    }
+    if (ret != 0) {
+        return ret;
+    }
+    if (host_dsp_ != nullptr) {
+        tempo_.set_host_sync(host_dsp_->get_info_num("can_tempo") != 0.0);
+    }
+    set_sample_freq(fs_);
+    return finish_registration();
+}
+
+void KestrelDsp::set_default_state()
+{
+    tempo_.set_real_and_notify(DEFAULT_TEMPO);
+    comb_.set_defaults();
+    disto_.set_defaults();
+    filter_.set_defaults();
+}
+
+void KestrelDsp::deinit()
+{
+    filter_.release();
+    disto_.release();
+    comb_.release();
+}
+
+void KestrelDsp::set_sample_freq(double fs)
+{
+    // A rate the engine cannot run at keeps the previous one.
+    if (!(fs > 0.0) || !std::isfinite(fs)) {
+        return;
+    }
+    fs_ = static_cast<float>(fs);
+    synth_.set_sample_rate(fs_);
+    comb_.set_sample_rate(fs_);
+    filter_.set_sample_rate(fs_);
+    disto_.set_sample_rate(fs_);
+}
+
+fxbase::NormalizedParamInterface* KestrelDsp::use_param(int index)
+{
+    return use_registered(index);
+}
+
+FullLfoParamBase& KestrelDsp::use_lfo(int k)
+{
+    if (k < CombStage::NBR_LFO) {
+        return comb_.use_lfo(k);
+    }
+    if (k == CombStage::NBR_LFO) {
+        return disto_.use_lfo();
+    }
+    return filter_.use_lfo(k - CombStage::NBR_LFO - 1);
+}
+
+void KestrelDsp::set_lfo_phase(int item, float value)
+{
+    const int k = item - NBR_PARAM;
+    if (k < 0 || k >= NBR_LFO) {
+        return;
+    }
+    if (value == 1.0f) {
+        value = 0.0f;
+    }
+    // Outside data: keep the phase request inside one period.
+    if (!(value >= 0.0f && value < 1.0f)) {
+        value = 0.0f;
+    }
+    use_lfo(k).set_phase(value);
+}
+
+double KestrelDsp::get_info_num(const char* key) const
+{
+    if (same_key(key, "can_mono")) {
+        return 1.0;
+    }
+    if (same_key(key, "plugin_version")) {
+        return 1.0;
+    }
+    return 0.0;
+}
+
+std::string KestrelDsp::get_info_str(const char* key) const
+{
+    if (same_key(key, "plugin_name")) {
+        return "Kestrel";
+    }
+    if (same_key(key, "plugin_category")) {
+        return "effect";
+    }
+    if (same_key(key, "manufacturer")) {
+        return "Tessarine";
+    }
+    return std::string();
+}
+
+void KestrelDsp::refresh_after_reset()
+{
+    reset_pending_.store(1, std::memory_order_release);
+    if (host_dsp_ != nullptr) {
+        tempo_.set_host_sync(host_dsp_->get_info_num("can_tempo") != 0.0);
+    }
+}
+
+void KestrelDsp::set_tempo(float bpm)
+{
+    // Folding a tempo of 0, a negative or a non-finite one would never end.
+    if (!(bpm > 0.0f) || !std::isfinite(bpm)) {
+        return;
+    }
+    double t = bpm;
+    while (t < 60.0) {
+        t *= 2.0;
+    }
+    while (t > 240.0) {
+        t *= 0.5;
+    }
+    get_time_base().set_tempo(t);
+    tempo_.update();
+}
+
+int KestrelDsp::load_program(const fxbase::ProgramSlot& program)
+{
+    const int n = std::min(program.get_nbr_param(), get_nbr_registered());
+    for (int k = 0; k < std::min(n, NBR_PARAM); ++k) {
+        fxbase::NormalizedParamInterface* param = use_registered(k);
+        const float x = program.get_param(k);
+        if (param != nullptr && x != param->get_norm_val()) {
+            param->set_norm_and_notify(x);
+        }
+    }
+    return 0;
+}
+
+int KestrelDsp::store_program(fxbase::ProgramSlot& program) const
+{
+    program.set_nbr_param(NBR_PARAM);
+    for (int k = 0; k < NBR_PARAM; ++k) {
+        const fxbase::NormalizedParamInterface* param = use_registered(k);
+        program.set_param(k, param != nullptr ? param->get_norm_val() : 0.0f);
+    }
+    return 0;
+}
+
+void KestrelDsp::process_replacing(float** outputs, float** inputs, int nbr_frames)
+{
+    adding_ = false;
+    process_block(outputs, inputs, nbr_frames);
+}
+
+void KestrelDsp::process_adding(float** outputs, float** inputs, int nbr_frames)
+{
+    adding_ = true;
+    process_block(outputs, inputs, nbr_frames);
+}
+
+void KestrelDsp::process_block(float** outputs, float** inputs, int nbr_frames)
+{
+    const dsp::DenormalGuard denormal_guard;
+    const int total = std::max(nbr_frames, 0);
+    const bool have_pins = outputs != nullptr && inputs != nullptr && outputs[0] != nullptr &&
+                           inputs[0] != nullptr;
+
+    if (reset_pending_.exchange(0, std::memory_order_acq_rel) != 0) {
+        if (tempo_flag_.test_and_clear()) {
+            refresh_all();
+        }
+        synth_.reset();
+        comb_.reset();
+        disto_.reset();
+        filter_.reset();
+    }
+
+    bool right_in = true;
+    bool right_out = true;
+    if (host_dsp_ != nullptr) {
+        right_in = host_dsp_->is_input_connected(0, 1);
+        right_out = host_dsp_->is_output_connected(0, 1);
+    }
+    right_in = right_in && have_pins && inputs[1] != nullptr;
+    right_out = right_out && have_pins && outputs[1] != nullptr;
+
+    int p = 0;
+    do {
+        const int n = std::min(total - p, MAX_SUB_BLOCK);
+        if (tempo_flag_.test_and_clear()) {
+            refresh_all();
+        }
+        comb_.update(n);
+        filter_.update(n);
+        if (have_pins) {
+            const float* in_l = inputs[0] + p;
+            if (right_out) {
+                const float* in_r = right_in ? inputs[1] + p : in_l;
+                run_path(2, in_l, in_r, outputs[0] + p, outputs[1] + p, n);
+            } else {
+                const float* in = in_l;
+                if (right_in) {
+                    const float* r = inputs[1] + p;
+                    for (int i = 0; i < n; ++i) {
+                        mono_mix_[i] = (in_l[i] + r[i]) * 0.5f;
+                    }
+                    in = mono_mix_;
+                }
+                run_path(1, in, in, outputs[0] + p, nullptr, n);
+            }
+        }
+        p += n;
+    } while (p < total);
+
+    synth_.end_block();
+}
+
+void KestrelDsp::run_path(int nbr_chn, const float* in_l, const float* in_r, float* out_l, float* out_r, int n)
+{
+    synth_.set_nbr_chn(nbr_chn);
+    disto_.set_nbr_chn(nbr_chn);
+    filter_.set_nbr_chn(nbr_chn);
+    float* work[2] = {work_[0], work_[1]};
+    const float* in[2] = {in_l, in_r};
+    synth_.process(work, in, n);
+    disto_.process(work, n);
+    filter_.process(work, n);
+    float* out[2] = {out_l, out_r};
+    for (int c = 0; c < nbr_chn; ++c) {
+        float* y = out[c];
+        const float* w = work_[c];
+        if (adding_) {
+            for (int i = 0; i < n; ++i) {
+                y[i] += w[i];
+            }
+        } else {
+            std::memcpy(y, w, static_cast<std::size_t>(n) * sizeof(float));
+        }
+    }
+}
+
+int KestrelDsp::set_time_stamp(long offset)
+{
+    synth_.set_event_time(offset);
+    return 0;
+}
+
+int KestrelDsp::note_on(int chn, int note, float pitch, float glide_time, float velocity, unsigned char flag)
+{
+    synth_.note_on(chn, note, pitch, glide_time, velocity, flag);
+    return 0;
+}
+
+int KestrelDsp::note_off(int chn, int note, float velocity)
+{
+    synth_.note_off(chn, note, velocity);
+    return 0;
+}
+
+int KestrelDsp::note_pressure(int chn, int note, float level)
+{
+    synth_.note_level(chn, note, level);
+    return 0;
+}
+
+int KestrelDsp::pitch_bend(int chn, float semitones)
+{
+    synth_.chn_pitch(chn, semitones);
+    return 0;
+}

@@ -1,0 +1,109 @@
+#pragma once
+// The product's signal processing behind DspInterface: the 37 parameters, the comb
+// voices (SynthCore driven by CombStage), the distortion and the output filter, the
+// audio pins and the intake of tempo, MIDI notes and parameter changes.
+//
+// Threads: init, set_default_state, set_sample_freq and the program operations run on
+// the user-interface thread while no process call runs (set_sample_freq) or at any
+// time (the others: they only write parameter values). Process calls and the MIDI
+// receiver operations run on the audio thread; parameters are read at sub-block
+// boundaries only. The editor polls the peaks and the clip flag from its thread.
+
+#include "dsp/comb_stage.h"
+#include "dsp/disto_stage.h"
+#include "dsp/filter_stage.h"
+#include "dsp/synth_core.h"
+#include "frame/dsp_interface.h"
+#include "frame/midi_receiver_interface.h"
+#include "frame/notification_flag.h"
+#include "frame/pin_group.h"
+#include "frame/plugin_internal.h"
+#include "param/param_tempo.h"
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+class KestrelDsp : public virtual fxbase::DspInterface,
+                   public fxbase::MidiReceiverInterface,
+                   public fxbase::NotifierInterface,
+                   public fxbase::PluginInternal {
+public:
+    static constexpr int NBR_PARAM = 37;
+    static constexpr int NBR_LFO = 8;
+    static constexpr int MAX_SUB_BLOCK = 64;
+
+    KestrelDsp();
+    ~KestrelDsp() override = default;
+
+    int init() override;
+    void set_default_state() override;
+    void deinit() override;
+    fxbase::HostDspInterface* get_host_dsp() const override { return host_dsp_; }
+    void set_host_dsp(fxbase::HostDspInterface* host_dsp) override { host_dsp_ = host_dsp; }
+    fxbase::GuiInterface* get_gui() const override { return gui_; }
+    void set_gui(fxbase::GuiInterface* gui) override { gui_ = gui; }
+    basic::SettingMgrInterface* get_setting_mgr() override { return nullptr; }
+    const basic::SettingMgrInterface* get_setting_mgr() const override { return nullptr; }
+    int get_nbr_in_groups() const override { return 1; }
+    const fxbase::PinGroup& use_in_group(int /*index*/) const override { return in_group_; }
+    int get_nbr_out_groups() const override { return 1; }
+    const fxbase::PinGroup& use_out_group(int /*index*/) const override { return out_group_; }
+    double get_min_sample_freq() const override { return 44100.0; }
+    double get_max_sample_freq() const override { return 384000.0; }
+    void set_sample_freq(double fs) override;
+    int get_nbr_param() const override { return NBR_PARAM; }
+    fxbase::NormalizedParamInterface* use_param(int index) override;
+    void set_program_name(const std::string& name) override { program_name_ = name; }
+    std::string get_program_name() const override { return program_name_; }
+    void set_lfo_phase(int item, float value) override;
+    double get_info_num(const char* key) const override;
+    std::string get_info_str(const char* key) const override;
+    void refresh_after_reset() override;
+    void set_tempo(float bpm) override;
+    int load_program(const fxbase::ProgramSlot& program) override;
+    int store_program(fxbase::ProgramSlot& program) const override;
+    void process_replacing(float** outputs, float** inputs, int nbr_frames) override;
+    void process_adding(float** outputs, float** inputs, int nbr_frames) override;
+
+    // MIDI, audio thread between process calls; all forwarded to the synth core.
+    int set_time_stamp(long offset) override;
+    int note_on(int chn, int note, float pitch, float glide_time, float velocity, unsigned char flag) override;
+    int note_off(int chn, int note, float velocity) override;
+    int note_pressure(int chn, int note, float level) override;
+    int pitch_bend(int chn, float semitones) override;
+
+    // Editor: output metering on/off, the last peaks (mono: both alike), the clip flag.
+    void set_metering(bool on) { filter_.set_metering(on); }
+    void get_peaks(float& left, float& right) const { filter_.get_peaks(left, right); }
+    bool is_clipped() const { return filter_.is_clipped(); }
+    void clear_clipped() { filter_.clear_clipped(); }
+
+    // The LFO object of item 37 + k, k = 0..7.
+    FullLfoParamBase& use_lfo(int k);
+    const SynthCore& use_synth() const { return synth_; }
+    const FilterStage& use_filter() const { return filter_; }
+    float get_sample_freq() const { return fs_; }
+
+private:
+    void process_block(float** outputs, float** inputs, int nbr_frames);
+    void run_path(int nbr_chn, const float* in_l, const float* in_r, float* out_l, float* out_r, int n);
+
+    fxbase::HostDspInterface* host_dsp_ = nullptr;
+    fxbase::GuiInterface* gui_ = nullptr;
+    fxbase::ParamTempo tempo_;
+    fxbase::NotificationFlag tempo_flag_;
+    fxbase::NotificationFlag flag2_;
+    float fs_ = 44100.0f;
+    std::atomic<std::uint8_t> reset_pending_{0};
+    bool adding_ = false;
+    std::string program_name_;
+    fxbase::PinGroup in_group_{"Input", "Left input", "Right input"};
+    fxbase::PinGroup out_group_{"Output", "Left output", "Right output"};
+    SynthCore synth_;
+    CombStage comb_;
+    DistoStage disto_;
+    FilterStage filter_;
+    alignas(16) float mono_mix_[MAX_SUB_BLOCK] = {};
+    alignas(16) float work_[2][MAX_SUB_BLOCK] = {};
+};

@@ -1,0 +1,341 @@
+#include "dsp/synth_core.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+namespace {
+
+constexpr float HP_FREQ = 10.0f;  // Hz
+constexpr double HP_Q = 0.75;
+
+bool valid_chn(int chn)
+{
+    return chn >= 0 && chn < SynthCore::NBR_CHN_MIDI;
+}
+
+}  // namespace
+
+SynthCore::SynthCore(KestrelDsp* engine) : engine_(engine)
+{
+    for (int v = 0; v < NBR_VOICES; ++v) {
+        voices_[v] = new Voice(*this);
+        alloc_.set_voice(v, voices_[v]);
+    }
+    alloc_.set_algo(&algo_);
+    add_anti_denormal(silent_, MAX_BLOCK);
+    for (BiquadTyped& hp : hp_) {
+        hp.set_type(BiquadTyped::kHighPass, HP_Q);
+        hp.set_cutoff(HP_FREQ);
+    }
+    set_sample_rate(fs_);
+}
+
+SynthCore::~SynthCore()
+{
+    for (Voice* v : voices_) {
+        delete v;
+    }
+}
+
+SynthEvent* SynthCore::take_event()
+{
+    if (pool_index_ >= POOL_SIZE) {
+        // More events than records within one block: the queued ones take effect now.
+        dispatch_all();
+    }
+    SynthEvent* ev = &pool_[static_cast<std::size_t>(pool_index_)];
+    ++pool_index_;
+    ev->time_stamp = event_time_;
+    queue_.insert(ev, event_time_);
+    return ev;
+}
+
+void SynthCore::note_on(int chn, int note, float pitch, float glide_time, float velocity, std::uint8_t flag)
+{
+    SynthEvent* ev = take_event();
+    ev->type = SynthEvent::NOTE_ON;
+    ev->chn = chn;
+    ev->note = note;
+    ev->value = pitch;
+    ev->glide_time = glide_time;
+    ev->velocity = velocity;
+    ev->flag = flag;
+}
+
+void SynthCore::note_off(int chn, int note, float velocity)
+{
+    SynthEvent* ev = take_event();
+    ev->type = SynthEvent::NOTE_OFF;
+    ev->chn = chn;
+    ev->note = note;
+    ev->value = velocity;
+}
+
+void SynthCore::note_level(int chn, int note, float level)
+{
+    SynthEvent* ev = take_event();
+    ev->type = SynthEvent::NOTE_LEVEL;
+    ev->chn = chn;
+    ev->note = note;
+    ev->value = level;
+}
+
+void SynthCore::chn_pitch(int chn, float offset)
+{
+    SynthEvent* ev = take_event();
+    ev->type = SynthEvent::CHN_PITCH;
+    ev->chn = chn;
+    ev->note = 0;
+    ev->value = offset;
+}
+
+void SynthCore::dispatch_all()
+{
+    while (!queue_.empty()) {
+        const SynthEvent* ev = queue_.front();
+        queue_.pop_front();
+        dispatch(*ev);
+    }
+    queue_.clear();
+    pool_index_ = 0;
+}
+
+void SynthCore::start_voice(int index, int chn, int note, float pitch, float glide, float velocity)
+{
+    Voice& v = *voices_[static_cast<std::size_t>(index)];
+    SynthGroup& group = groups_[static_cast<std::size_t>(chn)];
+    const Voice* from = group.last_voice_valid ? voices_[static_cast<std::size_t>(group.last_voice)] : nullptr;
+    v.kill();
+    v.start(chn, note, pitch, glide, velocity, from);
+    group.last_voice = index;
+    group.last_voice_valid = true;
+}
+
+void SynthCore::dispatch(const SynthEvent& ev)
+{
+    // Events from outside name any channel; only the sixteen MIDI channels exist, and
+    // non-finite values would poison the voices.
+    if (!valid_chn(ev.chn) || !std::isfinite(ev.value) || !std::isfinite(ev.glide_time) ||
+        !std::isfinite(ev.velocity)) {
+        return;
+    }
+    switch (ev.type) {
+    case SynthEvent::NOTE_ON: {
+        if (mode_ < 0) {
+            return;
+        }
+        int index = 0;
+        int chn = 0;
+        if (mode_ == MODE_MIDI_POLY) {
+            index = alloc_.allocate();
+            if (index < 0) {
+                return;
+            }
+            chn = ev.chn;
+        }
+        start_voice(index, chn, ev.note, ev.value, std::max(ev.glide_time, 0.0f), ev.velocity);
+        break;
+    }
+    case SynthEvent::NOTE_OFF:
+        if (mode_ == MODE_MIDI_POLY) {
+            for (Voice* v : voices_) {
+                if (v->get_midi_chn() == ev.chn && v->get_note() == ev.note && v->is_gate_open()) {
+                    v->release();
+                }
+            }
+        }
+        break;
+    case SynthEvent::NOTE_LEVEL:
+        for (Voice* v : voices_) {
+            if (v->get_midi_chn() == ev.chn && v->get_note() == ev.note) {
+                v->set_amplitude(ev.value * ev.value);
+            }
+        }
+        break;
+    case SynthEvent::CHN_PITCH:
+        groups_[static_cast<std::size_t>(ev.chn)].pitch_offset = ev.value;
+        for (Voice* v : voices_) {
+            if (v->get_midi_chn() == ev.chn) {
+                v->update_freq();
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void SynthCore::set_mode(int mode)
+{
+    if (mode == mode_) {
+        return;
+    }
+    mode_ = mode;
+    for (Voice* v : voices_) {
+        v->set_mode(mode);
+        if (v->is_active()) {
+            v->kill();
+        }
+    }
+    if (mode == MODE_MIDI_POLY) {
+        alloc_.set_nbr_active(NBR_VOICES);
+    } else {
+        alloc_.set_nbr_active(1);
+        start_voice(0, 0, 48, 48.0f, 0.0f, 1.0f);
+    }
+}
+
+void SynthCore::set_comb_freq(float base, float lfo_offset)
+{
+    if (base == base_freq_ && lfo_offset == lfo_offset_) {
+        return;
+    }
+    base_freq_ = base;
+    lfo_offset_ = lfo_offset;
+    for (Voice* v : voices_) {
+        v->set_comb_freq(base, lfo_offset);
+    }
+}
+
+void SynthCore::set_fdbk_amount(float amount)
+{
+    if (amount == fdbk_amount_) {
+        return;
+    }
+    fdbk_amount_ = amount;
+    const float mapped = static_cast<float>(std::sin(std::numbers::pi / 2.0 * amount));
+    for (Voice* v : voices_) {
+        v->set_fdbk_amount(mapped);
+    }
+}
+
+void SynthCore::set_polarity(bool negative)
+{
+    if (negative == negative_) {
+        return;
+    }
+    negative_ = negative;
+    for (Voice* v : voices_) {
+        v->set_polarity(negative);
+    }
+}
+
+void SynthCore::set_fdbk_filt_freq(float hz)
+{
+    if (hz == fdbk_filt_) {
+        return;
+    }
+    fdbk_filt_ = hz;
+    for (Voice* v : voices_) {
+        v->set_fdbk_filt_freq(hz);
+    }
+}
+
+void SynthCore::set_reso(float r)
+{
+    if (r == reso_) {
+        return;
+    }
+    reso_ = r;
+    for (Voice* v : voices_) {
+        v->set_reso(r);
+    }
+}
+
+void SynthCore::set_damping(float m)
+{
+    if (m == damp_) {
+        return;
+    }
+    damp_ = m;
+    for (Voice* v : voices_) {
+        v->set_damping(m);
+    }
+}
+
+void SynthCore::set_nbr_chn(int n)
+{
+    if (n == nbr_chn_) {
+        return;
+    }
+    nbr_chn_ = n;
+    for (Voice* v : voices_) {
+        v->set_nbr_chn(n);
+    }
+}
+
+void SynthCore::set_sample_rate(float fs)
+{
+    fs_ = fs;
+    for (Voice* v : voices_) {
+        v->set_sample_rate(fs);
+    }
+    for (BiquadTyped& hp : hp_) {
+        hp.set_sample_rate(fs);
+        hp.design();
+    }
+}
+
+void SynthCore::reset()
+{
+    dispatch_all();
+    block_pos_ = 0;
+    for (Voice* v : voices_) {
+        v->kill();
+    }
+    for (BiquadTyped& hp : hp_) {
+        hp.clear();
+    }
+}
+
+void SynthCore::end_block()
+{
+    dispatch_all();
+    block_pos_ = 0;
+}
+
+int SynthCore::get_nbr_active_voices() const
+{
+    int n = 0;
+    for (const Voice* v : voices_) {
+        n += v->is_active() ? 1 : 0;
+    }
+    return n;
+}
+
+void SynthCore::process(float* const* outputs, const float* const* inputs, int n)
+{
+    const int nbr_chn = (nbr_chn_ == 2) ? 2 : 1;
+    for (int c = 0; c < nbr_chn; ++c) {
+        std::memset(outputs[c], 0, static_cast<std::size_t>(n) * sizeof(float));
+    }
+    int p = 0;
+    do {
+        int len = std::min(n - p, MAX_BLOCK);
+        while (!queue_.empty() && queue_.front_stamp() <= block_pos_) {
+            const SynthEvent* ev = queue_.front();
+            queue_.pop_front();
+            dispatch(*ev);
+        }
+        if (!queue_.empty()) {
+            len = std::min(len, static_cast<int>(queue_.front_stamp() - block_pos_));
+        }
+        if (len > 0) {
+            float* out[2] = {outputs[0] + p, outputs[nbr_chn - 1] + p};
+            const float* in[2] = {inputs[0] + p, inputs[nbr_chn - 1] + p};
+            for (Voice* v : voices_) {
+                if (v->is_active()) {
+                    v->process(out, in, len);
+                }
+            }
+        }
+        block_pos_ += len;
+        p += len;
+    } while (p < n);
+    for (int c = 0; c < nbr_chn; ++c) {
+        add_anti_denormal(outputs[c], n);
+        hp_[static_cast<std::size_t>(c)].process_block(outputs[c], n, 0);
+    }
+}

@@ -1,0 +1,128 @@
+#pragma once
+// Turns MIDI notes into comb pitches: queues the note events with their sample
+// positions, splits each block at them so they take effect sample-accurately, runs up
+// to ten comb voices, sums them and removes DC with a 10 Hz high-pass.
+//
+// Threads: the audio thread only. The note operations must be called on the thread
+// that runs process, between two process calls (the queue has no lock). set_sample_rate
+// runs before audio starts.
+
+#include "dsp/biquad_typed.h"
+#include "dsp/comb_voice.h"
+#include "dsp/queue_time_stamped.h"
+#include "dsp/s_voice_allocator.h"
+
+#include <array>
+#include <cstdint>
+
+class KestrelDsp;
+
+struct SynthEvent {
+    enum Type : std::int32_t { NOTE_ON = 0, NOTE_OFF = 1, NOTE_LEVEL = 2, CHN_PITCH = 3 };
+    std::int32_t type = NOTE_ON;
+    std::int32_t time_stamp = 0;
+    std::int32_t chn = 0;
+    std::int32_t note = 0;
+    float value = 0.0f;  // pitch (on), velocity (off), level, channel pitch offset
+    float glide_time = 0.0f;
+    float velocity = 0.0f;
+    std::uint8_t flag = 0;
+};
+
+struct SynthGroup {
+    int nbr_voices = 0;
+    float pitch_offset = 0.0f;  // semitones
+    int last_voice = 0;
+    bool last_voice_valid = false;
+};
+
+class SynthCore {
+public:
+    static constexpr int NBR_VOICES = 10;
+    static constexpr int NBR_CHN_MIDI = 16;
+    static constexpr int POOL_SIZE = 256;
+    static constexpr int MAX_BLOCK = 64;
+    enum Mode { MODE_CLASSIC = 0, MODE_MIDI_MONO = 1, MODE_MIDI_POLY = 2 };
+
+    explicit SynthCore(KestrelDsp* engine);
+    ~SynthCore();
+    SynthCore(const SynthCore&) = delete;
+    SynthCore& operator=(const SynthCore&) = delete;
+
+    // Event intake (stamped with the current event time).
+    void set_event_time(long t) { event_time_ = t > 0 ? static_cast<std::int32_t>(t) : 0; }
+    void note_on(int chn, int note, float pitch, float glide_time, float velocity, std::uint8_t flag);
+    void note_off(int chn, int note, float velocity);
+    void note_level(int chn, int note, float level);
+    void chn_pitch(int chn, float offset);
+
+    // Comb settings; each is compared with the stored value first and reaches every
+    // voice only when it changed.
+    void set_mode(int mode);
+    void set_comb_freq(float base, float lfo_offset);
+    void set_fdbk_amount(float amount);  // 0..1, mapped to sin(π/2 · amount)
+    void set_polarity(bool negative);
+    void set_fdbk_filt_freq(float hz);
+    void set_reso(float r);
+    void set_damping(float m);
+
+    void set_nbr_chn(int n);
+    void set_sample_rate(float fs);
+    // Queued events dispatched, every voice killed, output filters cleared.
+    void reset();
+    // outputs[c] = the sum of the voices for n <= 64 samples fed from inputs[c].
+    void process(float* const* outputs, const float* const* inputs, int n);
+    // Pending events dispatched; the event clock returns to 0.
+    void end_block();
+
+    int get_mode() const { return mode_; }
+    float get_chn_pitch_offset(int chn) const
+    {
+        return (chn >= 0 && chn < NBR_CHN_MIDI) ? groups_[chn].pitch_offset : 0.0f;
+    }
+    const float* use_silent_buffer() const { return silent_; }
+    const Voice& use_voice(int index) const { return *voices_[index]; }
+    int get_nbr_active_voices() const;
+    long get_block_pos() const { return block_pos_; }
+
+    // buffer[0] += 5e-20, buffer[n/2] -= 3e-20: keeps recursive filters away from
+    // denormal numbers without an audible offset.
+    static void add_anti_denormal(float* buffer, int n)
+    {
+        if (n > 0) {
+            buffer[0] += 1e-20f * 5.0f;
+            buffer[n / 2] -= 1e-20f * 3.0f;
+        }
+    }
+
+private:
+    SynthEvent* take_event();
+    void dispatch(const SynthEvent& ev);
+    void dispatch_all();
+    void start_voice(int index, int chn, int note, float pitch, float glide, float velocity);
+
+    int nbr_chn_ = -1;
+    float fs_ = 44100.0f;
+    KestrelDsp* engine_;
+    std::array<SynthGroup, NBR_CHN_MIDI> groups_{};
+    std::array<Voice*, NBR_VOICES> voices_{};
+    std::array<SynthEvent, POOL_SIZE> pool_{};
+    alignas(16) float silent_[MAX_BLOCK] = {};
+    QueueTimeStamped<SynthEvent, std::int32_t, POOL_SIZE> queue_;
+    int pool_index_ = 0;
+    std::int32_t event_time_ = 0;
+    SVoiceAllocator alloc_;
+    SVoiceAllocAlgoSimple algo_;
+    int nbr_voices_ = NBR_VOICES;
+    std::int32_t block_pos_ = 0;
+    std::array<BiquadTyped, 2> hp_;
+
+    int mode_ = -1;
+    float base_freq_ = 440.0f;
+    float lfo_offset_ = 0.0f;
+    float fdbk_amount_ = 0.9f;
+    bool negative_ = false;
+    float fdbk_filt_ = 1000.0f;
+    float reso_ = 0.0f;
+    float damp_ = 1.0f;
+};
