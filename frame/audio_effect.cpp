@@ -145,7 +145,7 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
         if (text == nullptr) {
             return 0;
         }
-        char name[kProgramNameSize];
+        char name[kHostTextInSize];
         fxbase::copy_text(name, text);
         setProgramName(name);
         return 0;

@@ -52,7 +52,7 @@ public:
     // Program numbers reaching these are below numPrograms and not negative.
     virtual void setProgram(VstInt32 program) { cur_program_ = program; }
     virtual VstInt32 getProgram() { return cur_program_; }
-    // `name` is terminated and at most kProgramNameSize - 1 characters long.
+    // `name` is terminated and at most kHostTextInSize - 1 characters long.
     virtual void setProgramName(const char* name);
     virtual void getProgramName(char* name, std::size_t size);
     // Parameter texts, for indices below numParams only.

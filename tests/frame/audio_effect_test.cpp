@@ -380,7 +380,7 @@ TEST_F(AudioEffectTest, TextsFromTheHostAreReadBounded)
     dispatch(effCanDo, 0, 0, unterminated.data());
     EXPECT_EQ(effect->text_in.size(), AudioEffect::kHostTextInSize - 1);
     dispatch(effSetProgramName, 0, 0, unterminated.data());
-    EXPECT_EQ(effect->text_in.size(), AudioEffect::kProgramNameSize - 1);
+    EXPECT_EQ(effect->text_in.size(), AudioEffect::kHostTextInSize - 1);
     EXPECT_EQ(dispatch(effString2Parameter, 0, 0, unterminated.data()), 1);
     EXPECT_EQ(effect->last, "string2parameter 0 255");
 

@@ -1,0 +1,12 @@
+#pragma once
+// Where the plug-in library itself lies on disk.
+
+#include <string>
+
+namespace fxbase {
+
+// The directory of the library (or program) that holds this code, without a trailing
+// separator; empty when the system cannot tell. User-interface thread.
+std::string get_module_dir();
+
+}  // namespace fxbase

@@ -1,0 +1,136 @@
+#pragma once
+// The VST 2.0 adapter: turns the host's dispatcher, parameter and process calls into
+// calls on the plug-in's own objects (the DSP through DspInterface, the editor through
+// GuiInterface, the host program bank, the parameter arbitration and order), and is the
+// command interface through which those objects change parameters.
+//
+// Threads: process/processReplacing on the audio thread; setParameter/getParameter on
+// any thread; the other dispatcher calls on the user-interface thread. The host program
+// bank is touched by the user-interface thread only: parameter writes from other threads
+// land in a fixed array of atomics and are folded into the current program when that
+// thread next reads or replaces the bank.
+
+#include "frame/audio_effect_x.h"
+#include "frame/plugin_cmd_interface.h"
+#include "param/param_priority_list.h"
+#include "param/param_reorder.h"
+#include "preset/bank_manager.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fxbase {
+
+class DspInterface;
+class GuiInterface;
+class NormalizedParamInterface;
+
+class Vst2Plugin : public AudioEffectX, public PluginCmdInterface {
+public:
+    static constexpr int kNoThreshold = 999999999;
+    static constexpr const char* kVendor = "Tessarine";
+
+    // Takes ownership of `dsp` (not null) and `gui` (may be null). `dsp_object` non-null
+    // means MIDI support is wanted. The bank is copied: its program count is the host's.
+    Vst2Plugin(audioMasterCallback host, DspInterface* dsp, GuiInterface* gui, void* dsp_object,
+               const BankManager& bank, VstInt32 unique_id);
+    // deinit of DSP and editor, then the DSP and the editor are deleted.
+    ~Vst2Plugin() override;
+
+    // ---- host calls (see AudioEffect/AudioEffectX for threads)
+    void setProgram(VstInt32 program) override;
+    void setProgramName(const char* name) override;
+    void getProgramName(char* name, std::size_t size) override;
+    void getParameterLabel(VstInt32 index, char* label, std::size_t size) override;
+    void getParameterDisplay(VstInt32 index, char* text, std::size_t size) override;
+    void getParameterName(VstInt32 index, char* text, std::size_t size) override;
+    void setSampleRate(float sample_rate) override;
+    void suspend() override;
+    void resume() override;
+    VstInt32 getChunk(void** data, bool is_preset) override;
+    VstInt32 setChunk(void* data, VstInt32 size, bool is_preset) override;
+    void setParameter(VstInt32 index, float value) override;
+    float getParameter(VstInt32 index) override;
+    void process(float** inputs, float** outputs, VstInt32 sample_frames) override;
+    void processReplacing(float** inputs, float** outputs, VstInt32 sample_frames) override;
+    VstInt32 processEvents(VstEvents* events) override;
+    bool canParameterBeAutomated(VstInt32 index) override;
+    bool string2parameter(VstInt32 index, const char* text) override;
+    bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text, std::size_t size) override;
+    bool copyProgram(VstInt32 destination) override;
+    bool getInputProperties(VstInt32 index, VstPinProperties* properties) override;
+    bool getOutputProperties(VstInt32 index, VstPinProperties* properties) override;
+    VstPlugCategory getPlugCategory() override;
+    bool getEffectName(char* name, std::size_t size) override;
+    bool getVendorString(char* text, std::size_t size) override;
+    bool getProductString(char* text, std::size_t size) override;
+    VstInt32 getVendorVersion() override;
+    VstInt32 canDo(const char* text) override;
+    bool getParameterProperties(VstInt32 index, VstParameterProperties* properties) override;
+    bool keysRequired() override { return true; }
+
+    // ---- PluginCmdInterface (internal indices)
+    bool can_set_param(int index, std::int32_t priority) override;
+    bool claim_param(int index, std::int32_t priority) override;
+    void release_param(int index, std::int32_t priority) override;
+    bool set_param_from(int index, float value, std::int32_t priority) override;
+    bool set_param_and_automate(int index, float value, std::int32_t priority) override;
+    void apply_program(const ProgramSlot& program, std::int32_t priority, bool release, bool automate) override;
+
+    // ---- for the entry, the bridges and tests
+    DspInterface& use_dsp() { return *dsp_; }
+    GuiInterface* get_gui() const { return gui_.get(); }
+    ParamReorder& use_reorder() { return reorder_; }
+    // The host program bank, with the pending parameter writes folded in. User-interface thread.
+    const BankManager& use_bank();
+    // The host channel of channel `chn` of input (output) pin group `group`, or -1.
+    int get_input_channel(int group, int chn) const;
+    int get_output_channel(int group, int chn) const;
+    int get_automation_threshold() const { return automation_threshold_.load(std::memory_order_relaxed); }
+    // The plug-in's directory (no trailing separator); may be empty.
+    virtual std::string get_plugin_dir();
+
+    // Below the plug-in's directory, where the editor's dialogs start.
+    std::string settings_subdir;
+
+protected:
+    // Audio thread: a changed host tempo for the editor (which shows it later on its own
+    // thread). Nothing to do without an editor adapter.
+    virtual void notify_tempo_to_gui(float /*bpm*/) {}
+
+private:
+    using PinTable = std::vector<std::array<int, 2>>;
+
+    int get_nbr_param() const { return nbr_param_; }
+    NormalizedParamInterface* use_host_param(VstInt32 host_index);
+    void process_block(float** inputs, float** outputs, VstInt32 frames, bool adding);
+    void update_automation_threshold();
+    // Folds the parameter writes since the last program change into the current program.
+    void sync_current_program();
+    // Applies the current program as a host program change does, dropping pending writes.
+    void reapply_current_program();
+    bool get_pin_properties(const PinTable& table, bool input, VstInt32 index, VstPinProperties* properties);
+
+    BankManager bank_;
+    ParamPriorityList priorities_;
+    std::unique_ptr<DspInterface> dsp_;
+    std::unique_ptr<GuiInterface> gui_;
+    void* dsp_object_;
+    int nbr_param_;
+    // The current program's values as last written by set_param_from (any thread), with
+    // a flag per value saying it is newer than the bank's copy.
+    std::unique_ptr<std::atomic<float>[]> live_values_;
+    std::unique_ptr<std::atomic<std::uint8_t>[]> live_dirty_;
+    std::atomic<int> automation_threshold_{kNoThreshold};
+    float last_tempo_ = 0.0f;  // audio thread only
+    PinTable in_pins_;
+    PinTable out_pins_;
+    ParamReorder reorder_;
+    std::vector<std::uint8_t> chunk_;
+};
+
+}  // namespace fxbase
