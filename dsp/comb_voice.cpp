@@ -5,9 +5,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
+#include <xmmintrin.h>
 #include <numbers>
 
 namespace {
+
+inline V4f splat(float x)
+{
+    return V4f{x, x, x, x};
+}
 
 constexpr float LIM_GAIN = 0.75f;
 constexpr float LIM_THRESHOLD = 0.5625f;  // mean square, LIM_GAIN squared
@@ -183,9 +190,7 @@ void Voice::start(int chn, int note, float pitch, float glide_time, float veloci
         // length is zeroed, so nothing of an earlier note leaks into this one.
         const int whole = std::max(old_whole, static_cast<int>(std::ceil(fs_ / freq_ + 1.0f)));
         line_.restart_at(static_cast<std::uint32_t>(whole + 4), static_cast<std::uint32_t>(whole));
-        reso_filt_.clear();
-        damp_filt_.clear();
-        limiter_.clear();
+        st_ = LoopState{};
     }
 }
 
@@ -219,6 +224,20 @@ void Voice::run_loop(const float* in0, const float* in1, float* acc0, float* acc
     const float amp = amplitude_;
     const float de = (e1 - e0) / static_cast<float>(n);
 
+    // Both channels side by side (lanes 0 and 1), with the coefficients the filter
+    // objects designed and the states kept here, in registers.
+    const V4f b0 = splat(reso_filt_.b0()), b1 = splat(reso_filt_.b1()), b2 = splat(reso_filt_.b2());
+    const V4f a1 = splat(reso_filt_.a1()), a2 = splat(reso_filt_.a2());
+    const V4f ob0 = splat(damp_filt_.b0()), ob1 = splat(damp_filt_.b1()), oa1 = splat(damp_filt_.a1());
+    const V2d lb = {limiter_.coef_b(), limiter_.coef_b()};
+    const V2d la = {limiter_.coef_a(), limiter_.coef_a()};
+    const V4f lthr = splat(LIM_THRESHOLD);
+    const V4f lgain = splat(LIM_GAIN);
+    const V2d abs_mask = (V2d)V2l{0x7fffffffffffffffLL, 0x7fffffffffffffffLL};
+    V4f bx1 = st_.bx1, bx2 = st_.bx2, by1 = st_.by1, by2 = st_.by2;
+    V4f ox1 = st_.ox1, oy1 = st_.oy1;
+    V2d lx2 = st_.lx2, lms = st_.lms;
+
     for (int i = 0; i < n; ++i) {
         float v[2];
         if constexpr (Moving) {
@@ -231,19 +250,44 @@ void Voice::run_loop(const float* in0, const float* in1, float* acc0, float* acc
             // The loop gain is folded into the interpolation weights.
             line_.read_scaled(v);
         }
-        reso_filt_.process_pair(v);
-        damp_filt_.process_pair(v);
-        limiter_.process_pair(v);
-        v[0] += in0[i];
-        v[1] += in1[i];
-        line_.push(v);
+        const V4f y = {v[0], v[1], 0.0f, 0.0f};
+        // Resonant bell, then the damping shelf.
+        const V4f yb = b0 * y + b1 * bx1 + b2 * bx2 - a1 * by1 - a2 * by2;
+        bx2 = bx1;
+        bx1 = y;
+        by2 = by1;
+        by1 = yb;
+        const V4f yo = ob0 * yb + ob1 * ox1 - oa1 * oy1;
+        ox1 = yb;
+        oy1 = yo;
+        // RMS limiter, the follower in double precision. The gain 0.75 / sqrt(ms) is
+        // taken in float (one float rounding from the double formula) and is exactly 1 up
+        // to the threshold, as sqrt(0.5625) = 0.75.
+        const V2d xd = {static_cast<double>(yo[0]), static_cast<double>(yo[1])};
+        const V2d x2 = xd * xd;
+        const V2d ms = lb * (x2 + lx2) - la * lms;
+        lx2 = x2;
+        lms = ms;
+        const V4f level = (V4f)_mm_cvtpd_ps((__m128d)((V2l)ms & (V2l)abs_mask));
+        const V4f gain = lgain / (V4f)_mm_sqrt_ps(_mm_max_ps((__m128)level, (__m128)lthr));
+        const V4f yl = yo * gain;
+        float w[2] = {yl[0] + in0[i], yl[1] + in1[i]};
+        line_.push(w);
 
         const float env = amp * (e0 + static_cast<float>(i) * de);
-        acc0[i] += v[0] * env;
+        acc0[i] += w[0] * env;
         if (acc1 != nullptr) {
-            acc1[i] += v[1] * env;
+            acc1[i] += w[1] * env;
         }
     }
+    st_.bx1 = bx1;
+    st_.bx2 = bx2;
+    st_.by1 = by1;
+    st_.by2 = by2;
+    st_.ox1 = ox1;
+    st_.oy1 = oy1;
+    st_.lx2 = lx2;
+    st_.lms = lms;
 }
 
 void Voice::process(float* const* out, const float* const* in, int n)

@@ -17,6 +17,10 @@
 
 class SynthCore;
 
+typedef float V4f __attribute__((vector_size(16)));
+typedef double V2d __attribute__((vector_size(16)));
+typedef long long V2l __attribute__((vector_size(16)));
+
 class Voice final : public SVoiceEvalInterface {
 public:
     static constexpr int MAX_BLOCK = 64;
@@ -110,6 +114,14 @@ private:
     BiquadProto reso_filt_;
     OnePoleProto damp_filt_;
     dsp::LimiterRms1p limiter_;
+    // The loop's filter histories, lanes 0 and 1 for the left and right channel (the
+    // filter objects above supply the coefficients).
+    struct LoopState {
+        V4f bx1{}, bx2{}, by1{}, by2{};
+        V4f ox1{}, oy1{};
+        V2d lx2{}, lms{};
+    };
+    LoopState st_;
 
     alignas(16) float in_buf_[2][MAX_BLOCK] = {};
 };

@@ -45,11 +45,8 @@ const Shaper& use_shaper()
     return shaper;
 }
 
-}  // namespace
-
-float DistoStage::shape(float x)
+inline float shape_with(const Shaper& s, float x)
 {
-    const Shaper& s = use_shaper();
     if (x <= -X_LIMIT) {
         return s.low;
     }
@@ -61,6 +58,13 @@ float DistoStage::shape(float x)
     }
     const int k = static_cast<int>(std::floor(x + 15.5f + 0.5f));
     return s.table.eval(static_cast<std::size_t>(k < 0 ? 0 : (k >= NBR_SEG ? NBR_SEG - 1 : k)), x);
+}
+
+}  // namespace
+
+float DistoStage::shape(float x)
+{
+    return shape_with(use_shaper(), x);
 }
 
 DistoStage::DistoStage()
@@ -102,10 +106,11 @@ void DistoStage::process(float* const* buffers, int n)
         return;
     }
     const float dg = (g1 - g0) / static_cast<float>(n);
+    const Shaper& shaper = use_shaper();
     for (int c = 0; c < nbr_chn_; ++c) {
         float* b = buffers[c];
         for (int i = 0; i < n; ++i) {
-            b[i] = shape(b[i] * (g0 + static_cast<float>(i) * dg));
+            b[i] = shape_with(shaper, b[i] * (g0 + static_cast<float>(i) * dg));
         }
     }
 }

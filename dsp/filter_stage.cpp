@@ -3,6 +3,7 @@
 #include "dsp/synth_core.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <numbers>
 
@@ -22,61 +23,118 @@ float clamp_float(double x, float lo, float hi)
     return x > hi ? hi : static_cast<float>(x);
 }
 
-// One step of a section: low, band and high outputs.
-struct Taps {
-    float low, band, high;
+// Lanes: 0 and 1 are stage 0 of the left and right channel, 2 and 3 stage 1 of both,
+// one sample behind, so the four sections run in one vector and stage 1 takes stage 0's
+// output of the previous iteration.
+typedef float V4 __attribute__((vector_size(16)));
+typedef std::int32_t V4i __attribute__((vector_size(16)));
+
+struct Svf4 {
+    V4 f, q, g, low, band;
 };
 
-inline Taps step(FilterStage::Section& s, float x)
+inline V4 abs4(V4 x)
 {
-    s.low = s.low + s.f * s.band;
-    const float high = x - s.q * s.band - s.low;
-    // The |band| term limits the resonance softly.
-    s.band = (s.g - 0.015625f * std::fabs(s.band)) * s.band + s.f * high;
-    return Taps{s.low, s.band, high};
+    return (V4)((V4i)x & V4i{0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff});
 }
 
 template <int Type>
-inline float pick(const Taps& t)
+inline V4 pick(V4 low, V4 band, V4 high)
 {
     if constexpr (Type == FilterStage::TYPE_LP) {
-        return t.low;
+        return low;
     } else if constexpr (Type == FilterStage::TYPE_BP) {
-        return t.band;
+        return band;
     } else if constexpr (Type == FilterStage::TYPE_HP) {
-        return t.high;
+        return high;
     } else {
-        return t.low + t.band + t.high;
+        return low + band + high;
     }
+}
+
+// Two steps with the input held (2 × oversampling); the average of their outputs.
+template <int Type>
+inline V4 tick(Svf4& s, V4 x)
+{
+    const V4 limit = {0.015625f, 0.015625f, 0.015625f, 0.015625f};
+    const V4 half = {0.5f, 0.5f, 0.5f, 0.5f};
+    s.low = s.low + s.f * s.band;
+    V4 high = x - s.q * s.band - s.low;
+    // The |band| term limits the resonance softly.
+    s.band = (s.g - limit * abs4(s.band)) * s.band + s.f * high;
+    const V4 y0 = pick<Type>(s.low, s.band, high);
+    s.low = s.low + s.f * s.band;
+    high = x - s.q * s.band - s.low;
+    s.band = (s.g - limit * abs4(s.band)) * s.band + s.f * high;
+    const V4 y1 = pick<Type>(s.low, s.band, high);
+    return (y0 + y1) * half;
+}
+
+// Keeps lanes of `keep` from `old` (mask all ones) and the others from `now`.
+inline V4 blend(V4 now, V4 old, V4i keep)
+{
+    return (V4)(((V4i)old & keep) | ((V4i)now & ~keep));
 }
 
 template <int Type>
-void run_section(FilterStage::Section& s, float* buf, int n)
+void run_sections(FilterStage::Section (&svf)[2][2], float* left, float* right, int n)
 {
-    FilterStage::Section st = s;
-    for (int i = 0; i < n; ++i) {
-        const float x = buf[i];
-        const float y0 = pick<Type>(step(st, x));
-        const float y1 = pick<Type>(step(st, x));
-        buf[i] = (y0 + y1) * 0.5f;
+    Svf4 s;
+    s.f = V4{svf[0][0].f, svf[0][1].f, svf[1][0].f, svf[1][1].f};
+    s.q = V4{svf[0][0].q, svf[0][1].q, svf[1][0].q, svf[1][1].q};
+    s.g = V4{svf[0][0].g, svf[0][1].g, svf[1][0].g, svf[1][1].g};
+    s.low = V4{svf[0][0].low, svf[0][1].low, svf[1][0].low, svf[1][1].low};
+    s.band = V4{svf[0][0].band, svf[0][1].band, svf[1][0].band, svf[1][1].band};
+    const V4i stage0 = {-1, -1, 0, 0};
+    const V4i stage1 = {0, 0, -1, -1};
+
+    // First sample: stage 0 only.
+    {
+        const V4 low = s.low, band = s.band;
+        const V4 y = tick<Type>(s, V4{left[0], right[0], 0.0f, 0.0f});
+        s.low = blend(s.low, low, stage1);
+        s.band = blend(s.band, band, stage1);
+        left[0] = y[0];
+        right[0] = y[1];
     }
-    s = st;
+    for (int i = 1; i < n; ++i) {
+        const V4 y = tick<Type>(s, V4{left[i], right[i], left[i - 1], right[i - 1]});
+        left[i - 1] = y[2];
+        right[i - 1] = y[3];
+        left[i] = y[0];
+        right[i] = y[1];
+    }
+    // Last sample: stage 1 only.
+    {
+        const V4 low = s.low, band = s.band;
+        const V4 y = tick<Type>(s, V4{0.0f, 0.0f, left[n - 1], right[n - 1]});
+        s.low = blend(s.low, low, stage0);
+        s.band = blend(s.band, band, stage0);
+        left[n - 1] = y[2];
+        right[n - 1] = y[3];
+    }
+    for (int st = 0; st < 2; ++st) {
+        for (int c = 0; c < 2; ++c) {
+            svf[st][c].low = s.low[2 * st + c];
+            svf[st][c].band = s.band[2 * st + c];
+        }
+    }
 }
 
-void run_section(int type, FilterStage::Section& s, float* buf, int n)
+void run_sections(int type, FilterStage::Section (&svf)[2][2], float* left, float* right, int n)
 {
     switch (type) {
     case FilterStage::TYPE_BP:
-        run_section<FilterStage::TYPE_BP>(s, buf, n);
+        run_sections<FilterStage::TYPE_BP>(svf, left, right, n);
         break;
     case FilterStage::TYPE_HP:
-        run_section<FilterStage::TYPE_HP>(s, buf, n);
+        run_sections<FilterStage::TYPE_HP>(svf, left, right, n);
         break;
     case FilterStage::TYPE_PEAK:
-        run_section<FilterStage::TYPE_PEAK>(s, buf, n);
+        run_sections<FilterStage::TYPE_PEAK>(svf, left, right, n);
         break;
     default:
-        run_section<FilterStage::TYPE_LP>(s, buf, n);
+        run_sections<FilterStage::TYPE_LP>(svf, left, right, n);
         break;
     }
 }
@@ -213,9 +271,16 @@ void FilterStage::process(float* const* buffers, int n)
     const int nbr_chn = nbr_chn_;
     for (int c = 0; c < nbr_chn; ++c) {
         SynthCore::add_anti_denormal(buffers[c], n);
-        run_section(type_, svf_[0][c], buffers[c], n);
-        run_section(type_, svf_[1][c], buffers[c], n);
     }
+    // In mono the right lanes run on a scratch copy of silence.
+    float* right = buffers[0];
+    if (nbr_chn == 2) {
+        right = buffers[1];
+    } else {
+        std::fill(scratch_, scratch_ + n, 0.0f);
+        right = scratch_;
+    }
+    run_sections(type_, svf_, buffers[0], right, n);
 
     const float g0 = gain_.value();
     gain_.advance(n);

@@ -105,4 +105,5 @@ private:
     std::atomic<float> peak_l_{0.0f};
     std::atomic<float> peak_r_{0.0f};
     std::atomic<std::uint8_t> metering_{0};
+    float scratch_[64] = {};
 };

@@ -336,6 +336,20 @@ void SynthCore::process(float* const* outputs, const float* const* inputs, int n
     } while (p < n);
     for (int c = 0; c < nbr_chn; ++c) {
         add_anti_denormal(outputs[c], n);
-        hp_[static_cast<std::size_t>(c)].process_block(outputs[c], n, 0);
     }
+    // Both channels in one pass (one history each, the same coefficients).
+    BiquadTyped hp_l = hp_[0];
+    if (nbr_chn == 2) {
+        BiquadTyped hp_r = hp_[1];
+        float* l = outputs[0];
+        float* r = outputs[1];
+        for (int i = 0; i < n; ++i) {
+            l[i] = hp_l.process(l[i], 0);
+            r[i] = hp_r.process(r[i], 0);
+        }
+        hp_[1] = hp_r;
+    } else {
+        hp_l.process_block(outputs[0], n, 0);
+    }
+    hp_[0] = hp_l;
 }
