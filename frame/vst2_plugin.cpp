@@ -4,6 +4,7 @@
 #include "frame/dsp_interface.h"
 #include "frame/gui_interface.h"
 #include "frame/host_dsp_interface.h"
+#include "frame/host_gui_interface.h"
 #include "param/normalized_param_interface.h"
 #include "preset/program_slot.h"
 #include "sys/clock.h"
@@ -43,15 +44,16 @@ void build_pin_table(int nbr_groups, const PinGroup& (DspInterface::*group)(int)
 
 }  // namespace
 
-Vst2Plugin::Vst2Plugin(audioMasterCallback host, DspInterface* dsp, GuiInterface* gui, void* dsp_object,
-                       const BankManager& bank, VstInt32 unique_id)
+Vst2Plugin::Vst2Plugin(audioMasterCallback host, std::unique_ptr<DspInterface>&& dsp,
+                       std::unique_ptr<GuiInterface>&& gui, void* dsp_object, const BankManager& bank,
+                       VstInt32 unique_id)
     : AudioEffectX(host, bank.get_nbr_prog(), dsp->get_nbr_param()),
       bank_(bank),
       priorities_(dsp->get_nbr_param()),
-      dsp_(dsp),
-      gui_(gui),
+      dsp_(std::move(dsp)),
+      gui_(std::move(gui)),
       dsp_object_(dsp_object),
-      nbr_param_(dsp->get_nbr_param()),
+      nbr_param_(dsp_->get_nbr_param()),
       live_values_(new std::atomic<float>[static_cast<std::size_t>(nbr_param_)]),
       live_dirty_(new std::atomic<std::uint8_t>[static_cast<std::size_t>(nbr_param_)])
 {
@@ -64,15 +66,21 @@ Vst2Plugin::Vst2Plugin(audioMasterCallback host, DspInterface* dsp, GuiInterface
     }
     int nbr_in = 0;
     int nbr_out = 0;
-    build_pin_table(dsp->get_nbr_in_groups(), &DspInterface::use_in_group, *dsp, in_pins_, nbr_in);
-    build_pin_table(dsp->get_nbr_out_groups(), &DspInterface::use_out_group, *dsp, out_pins_, nbr_out);
+    build_pin_table(dsp_->get_nbr_in_groups(), &DspInterface::use_in_group, *dsp_, in_pins_, nbr_in);
+    build_pin_table(dsp_->get_nbr_out_groups(), &DspInterface::use_out_group, *dsp_, out_pins_, nbr_out);
     setNumInputs(nbr_in);
     setNumOutputs(nbr_out);
     setUniqueID(unique_id);
     canProcessReplacing(true);
-    canMono(dsp->get_info_num("can_mono") != 0.0);
-    isSynth(dsp->get_info_str("plugin_category") == "instrument");
-    reorder_.init(*dsp);
+    canMono(dsp_->get_info_num("can_mono") != 0.0);
+    isSynth(dsp_->get_info_str("plugin_category") == "instrument");
+    reorder_.init(*dsp_);
+}
+
+void Vst2Plugin::adopt_bridges(std::unique_ptr<HostDspInterface> host_dsp, std::unique_ptr<HostGuiInterface> host_gui)
+{
+    host_dsp_ = std::move(host_dsp);
+    host_gui_ = std::move(host_gui);
 }
 
 Vst2Plugin::~Vst2Plugin()

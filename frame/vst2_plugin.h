@@ -11,6 +11,10 @@
 // thread next reads or replaces the bank.
 
 #include "frame/audio_effect_x.h"
+#include "frame/dsp_interface.h"
+#include "frame/gui_interface.h"
+#include "frame/host_dsp_interface.h"
+#include "frame/host_gui_interface.h"
 #include "frame/plugin_cmd_interface.h"
 #include "param/param_priority_list.h"
 #include "param/param_reorder.h"
@@ -25,8 +29,6 @@
 
 namespace fxbase {
 
-class DspInterface;
-class GuiInterface;
 class NormalizedParamInterface;
 
 class Vst2Plugin : public AudioEffectX, public PluginCmdInterface {
@@ -34,10 +36,11 @@ public:
     static constexpr int kNoThreshold = 999999999;
     static constexpr const char* kVendor = "Tessarine";
 
-    // Takes ownership of `dsp` (not null) and `gui` (may be null). `dsp_object` non-null
-    // means MIDI support is wanted. The bank is copied: its program count is the host's.
-    Vst2Plugin(audioMasterCallback host, DspInterface* dsp, GuiInterface* gui, void* dsp_object,
-               const BankManager& bank, VstInt32 unique_id);
+    // Takes ownership of `dsp` (not null) and `gui` (may be null); when construction
+    // throws, whatever was not taken yet stays with the caller. `dsp_object` non-null means
+    // MIDI support is wanted. The bank (not empty) is copied: its program count is the host's.
+    Vst2Plugin(audioMasterCallback host, std::unique_ptr<DspInterface>&& dsp, std::unique_ptr<GuiInterface>&& gui,
+               void* dsp_object, const BankManager& bank, VstInt32 unique_id);
     // deinit of DSP and editor, then the DSP and the editor are deleted.
     ~Vst2Plugin() override;
 
@@ -82,6 +85,8 @@ public:
     void apply_program(const ProgramSlot& program, std::int32_t priority, bool release, bool automate) override;
 
     // ---- for the entry, the bridges and tests
+    // Keeps the bridges alive until the DSP and the editor are gone.
+    void adopt_bridges(std::unique_ptr<HostDspInterface> host_dsp, std::unique_ptr<HostGuiInterface> host_gui);
     DspInterface& use_dsp() { return *dsp_; }
     GuiInterface* get_gui() const { return gui_.get(); }
     ParamReorder& use_reorder() { return reorder_; }
@@ -117,6 +122,8 @@ private:
 
     BankManager bank_;
     ParamPriorityList priorities_;
+    std::unique_ptr<HostDspInterface> host_dsp_;
+    std::unique_ptr<HostGuiInterface> host_gui_;
     std::unique_ptr<DspInterface> dsp_;
     std::unique_ptr<GuiInterface> gui_;
     void* dsp_object_;

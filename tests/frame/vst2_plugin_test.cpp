@@ -269,9 +269,10 @@ protected:
     // Built and wired as the entry does it, program 0 applied.
     void make(fxbase::BankManager bank = make_bank())
     {
-        dsp = new FakeDsp(seen);
-        plugin = new fxbase::Vst2WinPlugin(&host_callback, dsp, new FakeGui(seen), dsp, bank,
-                                           vst_four_cc('K', 's', 't', 'r'));
+        auto owned_dsp = std::make_unique<FakeDsp>(seen);
+        dsp = owned_dsp.get();
+        plugin = new fxbase::Vst2WinPlugin(&host_callback, std::move(owned_dsp), std::make_unique<FakeGui>(seen), dsp,
+                                           bank, vst_four_cc('K', 's', 't', 'r'));
         host_dsp.set_plugin(plugin);
         dsp->set_host_dsp(&host_dsp);
         host_gui.set_plugin(plugin);

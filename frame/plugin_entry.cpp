@@ -1,0 +1,74 @@
+// The plug-in library's entry: one call per instance, from the host that loads it.
+#include "dsp/kestrel_dsp.h"
+#include "frame/host_dsp_vst2_win.h"
+#include "frame/host_gui_vst2_win.h"
+#include "frame/vst2_win_plugin.h"
+#include "preset/bank_file.h"
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+constexpr VstInt32 kUniqueId = vst_four_cc('K', 's', 't', 'r');
+constexpr const char* kBuiltInBank = "static_presets";
+constexpr const char* kSettingsSubdir = "Tessarine\\Kestrel VST2";
+
+// Builds, wires and initialises one instance. Throws on any failure, leaving nothing behind.
+AEffect* make_instance(audioMasterCallback host)
+{
+    fxbase::BankManager bank;
+    auto dsp = std::make_unique<KestrelDsp>();
+    KestrelDsp* dsp_object = dsp.get();
+    auto host_dsp = std::make_unique<fxbase::HostDspVst2Win>();
+    auto host_gui = std::make_unique<fxbase::HostGuiVst2Win>();
+    if (fxbase::read_bank_resource(kBuiltInBank, bank) != 0) {
+        throw std::runtime_error("main() : Cannot read the built-in programs.");
+    }
+
+    // Owned by the plug-in object from here; its destructor tears the rest down.
+    auto plugin = std::make_unique<fxbase::Vst2WinPlugin>(host, std::move(dsp), nullptr, dsp_object, bank, kUniqueId);
+
+    // Each bridge knows the plug-in before the DSP is given it. No editor in this build.
+    host_dsp->set_plugin(plugin.get());
+    dsp_object->set_host_dsp(host_dsp.get());
+    host_gui->set_plugin(plugin.get());
+    dsp_object->set_gui(nullptr);
+    plugin->adopt_bridges(std::move(host_dsp), std::move(host_gui));
+
+    plugin->settings_subdir = kSettingsSubdir;
+    if (dsp_object->init() != 0) {
+        throw std::runtime_error("main() : Cannot initialize the DSP.");
+    }
+    const fxbase::BankManager& programs = plugin->use_bank();
+    if (programs.get_nbr_prog() > 0 && programs.use_prog(0).get_extra_size() > 0) {
+        plugin->programsAreChunks(true);
+    }
+    dsp_object->set_default_state();
+    plugin->setProgram(0);
+    return plugin.release()->getAeffect();
+}
+
+}  // namespace
+
+// Operator new throws std::bad_alloc when memory runs out (no handler is installed that
+// would make it return null), and that is caught below like any other failure.
+extern "C" AEffect* KESTREL_VST_CALL VSTPluginMain(audioMasterCallback host)
+{
+    if (host == nullptr || host(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0) {
+        return nullptr;
+    }
+    try {
+        return make_instance(host);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+// The entry's historical name, which every VST 2.x host looks for. A C++ program may not
+// define a function `main` of this type, so the symbol is named for the linker directly.
+extern "C" AEffect* KESTREL_VST_CALL kestrel_main(audioMasterCallback host) __asm__("main");
+extern "C" AEffect* KESTREL_VST_CALL kestrel_main(audioMasterCallback host)
+{
+    return VSTPluginMain(host);
+}
