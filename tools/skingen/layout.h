@@ -37,7 +37,7 @@ inline constexpr P unit_box{186, 136};      // 28 x 11
 // BKG_39 (242 x 76): presets.
 inline constexpr P program_buttons{4, 19};  // 17 x 15 each, 16 apart, rows of four
 inline constexpr P store_toggle{69, 21};    // FF_31 36 x 29
-inline constexpr P function_button{190, 21};  // PB_103.. 36 x 15; proposed: 16 apart downwards, the fourth at (154, 53)
+inline constexpr P function_button{190, 21};  // PB_103.. 36 x 15; proposed: 16 apart downwards, the fourth at (154, 21)
 inline constexpr P preset_knob{128, 38};    // proposed; KN_40 30 x 30 at (-15, -15), KN_40_P 40 x 40 at (-20, -20)
 inline constexpr P preset_name{4, 59};      // proposed; 139 x 10
 inline constexpr P preset_menu{147, 57};    // proposed; PB_106 17 x 15
