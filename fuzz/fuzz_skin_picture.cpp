@@ -25,6 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         pic->draw_subpixel(-fx, -fy, {16, 12}, buffer, source);
         pic->draw_rotated_faded(fx, fy, {16, 12}, steer * 0.05, buffer, source, 0.8f);
         pic->draw_rotated(fy, fx, {16, 12}, -steer * 0.11, buffer, {-5, -5, 3, 9});
+        // Placements at the edges of the integer range.
+        pic->draw_subpixel_faded(-2.1e9f, 2.1e9f, {-7, 2147483647}, buffer, source, 2.0f);
+        pic->draw({2147483600, -2147483647, 2147483647, 5}, buffer, source);
     }
     std::unique_ptr<skinui::FontInterface> font(skinui::FontFactory::create_from_bytes(data, size));
     if (font) {

@@ -239,6 +239,16 @@ bool is_whole(double v, std::int32_t& rounded)
     return std::fabs(v - rounded) <= 1e-9 * std::fabs(static_cast<double>(rounded));
 }
 
+// The region (x, y, x + width, y + height), its far edges held inside the 32-bit range.
+Rect region_at(std::int32_t x, std::int32_t y, Size size)
+{
+    auto edge = [](std::int64_t v) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                                                  std::numeric_limits<std::int32_t>::max()));
+    };
+    return {x, y, edge(static_cast<std::int64_t>(x) + size.width), edge(static_cast<std::int64_t>(y) + size.height)};
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -255,9 +265,7 @@ int PicDataInterface::draw_subpixel(float x, float y, Size size, RenderingBuffer
 {
     const std::int32_t ix = floor_to_int(x);
     const std::int32_t iy = floor_to_int(y);
-    return draw({ix, iy, static_cast<std::int32_t>(std::min<std::int64_t>(static_cast<std::int64_t>(ix) + size.width, std::numeric_limits<std::int32_t>::max())),
-                 static_cast<std::int32_t>(std::min<std::int64_t>(static_cast<std::int64_t>(iy) + size.height, std::numeric_limits<std::int32_t>::max()))},
-                buffer, source);
+    return draw(region_at(ix, iy, size), buffer, source);
 }
 
 int PicDataInterface::draw_subpixel_faded(float x, float y, Size size, RenderingBufferInterface& buffer,
@@ -266,9 +274,7 @@ int PicDataInterface::draw_subpixel_faded(float x, float y, Size size, Rendering
     std::int32_t rx = 0;
     std::int32_t ry = 0;
     if (is_whole(x, rx) && is_whole(y, ry)) {
-        return draw({rx, ry, static_cast<std::int32_t>(std::min<std::int64_t>(static_cast<std::int64_t>(rx) + size.width, std::numeric_limits<std::int32_t>::max())),
-                     static_cast<std::int32_t>(std::min<std::int64_t>(static_cast<std::int64_t>(ry) + size.height, std::numeric_limits<std::int32_t>::max()))},
-                    buffer, source);
+        return draw(region_at(rx, ry, size), buffer, source);
     }
     return draw_subpixel(x, y, size, buffer, source);
 }
