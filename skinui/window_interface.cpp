@@ -1,0 +1,94 @@
+#include "skinui/window_interface.h"
+
+#include "skinui/menu.h"
+#include "skinui/messages.h"
+#include "skinui/rendering_buffer.h"
+#include "skinui/sp_tree_node.h"
+
+#include <algorithm>
+
+namespace skinui {
+
+WindowInterface::WindowInterface(std::int32_t width, std::int32_t height,
+                                 std::unique_ptr<RenderingBufferInterface> tile,
+                                 std::unique_ptr<TextLineEditorInterface> editor, std::unique_ptr<Menu> menu)
+    : asked_size_{width, height}, size_{width, height}, tile_(std::move(tile)), editor_(std::move(editor)),
+      menu_(std::move(menu))
+{
+}
+
+WindowInterface::~WindowInterface() = default;
+
+void WindowInterface::set_roots(SPTreeNodeInterface* background, SPTreeNodeInterface* controls)
+{
+    background_root_ = background;
+    control_root_ = controls;
+    if (background != nullptr) {
+        background->set_parent(this);
+    }
+    if (controls != nullptr) {
+        controls->set_parent(this);
+    }
+}
+
+MessageHandlerInterface* WindowInterface::timer_node(std::int32_t id) const
+{
+    auto it = timers_.find(id);
+    return it != timers_.end() ? it->second : nullptr;
+}
+
+std::vector<Rect> WindowInterface::tiles_for(const Rect& update) const
+{
+    std::vector<Rect> tiles;
+    const Rect area = update.intersect(Rect{0, 0, size_.width, size_.height});
+    const std::int32_t tw = tile_->width();
+    const std::int32_t th = tile_->height();
+    if (area.empty() || tw <= 0 || th <= 0) {
+        return tiles;
+    }
+    for (std::int32_t y = area.y0; y < area.y1; y += th) {
+        for (std::int32_t x = area.x0; x < area.x1; x += tw) {
+            tiles.push_back({x, y, std::min(x + tw, area.x1), std::min(y + th, area.y1)});
+        }
+    }
+    return tiles;
+}
+
+std::size_t WindowInterface::paint_tiles(const Rect& update)
+{
+    const std::vector<Rect> tiles = tiles_for(update);
+    for (const Rect& t : tiles) {
+        Redraw redraw(t, *tile_);
+        if (background_root_ != nullptr) {
+            background_root_->handle_message(redraw);
+        }
+        if (control_root_ != nullptr) {
+            control_root_->handle_message(redraw);
+        }
+        tile_->blit(Point{t.x0, t.y0}, Size{t.width(), t.height()});
+    }
+    return tiles.size();
+}
+
+void WindowInterface::show_roots(std::uint8_t show)
+{
+    ShowObject msg(show);
+    if (background_root_ != nullptr) {
+        background_root_->handle_message(msg);
+    }
+    if (control_root_ != nullptr) {
+        control_root_->handle_message(msg);
+    }
+}
+
+std::int32_t WindowInterface::notify_timer(std::int32_t id, double time_s)
+{
+    MessageHandlerInterface* node = timer_node(id);
+    if (node == nullptr) {
+        return -1;
+    }
+    Notify notify(id, time_s);
+    return node->handle_message(notify);
+}
+
+}  // namespace skinui
