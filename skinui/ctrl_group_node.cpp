@@ -66,9 +66,15 @@ std::int32_t CtrlGroupItem::handle_local(MessageInterface& msg)
         }
         return -1;
     }
+    // Visibility concerns every member, wherever it lies.
+    const bool everyone = dynamic_cast<ShowObject*>(&msg) != nullptr;
     std::int32_t result = 0;
     for (ControlInterface* c : snapshot) {
         if (!contains(*c)) {
+            continue;
+        }
+        if (everyone) {
+            result = c->handle_message(msg);
             continue;
         }
         const Point at = c->get_abs_position();  // group position + relative position

@@ -37,7 +37,8 @@ public:
     void set_position(Point pos) override;
     // Point messages go to the first control (insertion order) whose hit test accepts the
     // point, -1 when none does; areas go to every control whose box strictly overlaps the
-    // addressed rectangle, answering the last result. An empty group answers 0.
+    // addressed rectangle (every control for ShowObject), answering the last result. An
+    // empty group answers 0.
     std::int32_t handle_local(MessageInterface& msg) override;
 
 private:

@@ -11,6 +11,12 @@ class PicDataInterface;
 class Redraw;
 
 struct PictureItem {
+    PictureItem() = default;
+    PictureItem(PicDataInterface* picture, Point offset = {}, float opacity = 1.0f, bool may_rotate = false)
+        : picture(picture), offset(offset), opacity(opacity), may_rotate(may_rotate)
+    {
+    }
+
     PicDataInterface* picture = nullptr;  // not owned (the editor's picture cache owns it)
     Point offset;                         // top-left corner relative to the control
     float opacity = 1.0f;

@@ -77,7 +77,8 @@ WindowOffscreen::WindowOffscreen(std::int32_t width, std::int32_t height)
 
 WindowOffscreen::~WindowOffscreen()
 {
-    close();
+    // The roots may be gone already (they are not owned): stop without messaging them.
+    shut();
     set_toolkit_clock(previous_clock_);
 }
 
@@ -97,13 +98,18 @@ std::int32_t WindowOffscreen::close()
         return 0;
     }
     show_roots(0);
+    shut();
+    return 0;
+}
+
+void WindowOffscreen::shut()
+{
     timers_.clear();
     schedule_.clear();
     editor_->close();
     menu_->close();
     capturer_ = nullptr;
     open_ = false;
-    return 0;
 }
 
 std::int32_t WindowOffscreen::resize(std::int32_t width, std::int32_t height)

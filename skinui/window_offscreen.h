@@ -24,6 +24,7 @@ public:
     static constexpr std::int32_t k_tile_size = 128;
 
     WindowOffscreen(std::int32_t width, std::int32_t height);
+    // Does not message the roots, which may be destroyed before the window.
     ~WindowOffscreen() override;
 
     std::int32_t open(void* parent = nullptr) override;
@@ -95,6 +96,8 @@ private:
     };
 
     void send_input(MessageInterface& msg);
+    // Forgets timers, capture, editor and menu, and counts the window as closed.
+    void shut();
 
     bool open_ = false;
     std::int64_t now_ms_ = 1000000;

@@ -199,6 +199,7 @@ TEST(WidgetTree, UpMessagesClimbToTheWindowAndStopAtARootWithoutParent)
     Probe probe({0, 0, 10, 10});
     f.group.add_control(probe);
     probe.set_position({5, 5});
+    f.window.paint_invalid();
     probe.invalidate_self();
     ASSERT_EQ(f.window.invalid_areas().size(), 1u);
     EXPECT_EQ(f.window.invalid_areas().back(), (Rect{105, 55, 115, 65}));
