@@ -1,5 +1,6 @@
 #include "skinui/control_interface.h"
 
+#include "skinui/ctrl_group_node.h"
 #include "skinui/event_listener.h"
 #include "skinui/sp_tree_node.h"
 
@@ -17,6 +18,13 @@ std::int32_t wrap_add(std::int32_t a, std::int32_t b)
 }
 
 }  // namespace
+
+ControlInterface::~ControlInterface()
+{
+    if (auto* group = dynamic_cast<CtrlGroupItem*>(group_)) {
+        group->forget_control(*this);
+    }
+}
 
 bool ControlInterface::hit_test(Point p) const
 {

@@ -24,7 +24,8 @@ public:
     ControlInterface() = default;
     ControlInterface(const ControlInterface&) = delete;
     ControlInterface& operator=(const ControlInterface&) = delete;
-    ~ControlInterface() override = default;
+    // Leaves its group silently (a group never points to a destroyed control).
+    ~ControlInterface() override;
 
     // Slot 1: `p` in window coordinates; the custom checker (if set) or the box decides.
     virtual bool hit_test(Point p) const;

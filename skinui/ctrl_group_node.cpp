@@ -7,6 +7,22 @@
 
 namespace skinui {
 
+CtrlGroupItem::~CtrlGroupItem()
+{
+    for (ControlInterface* c : controls_) {
+        c->detach();
+    }
+}
+
+void CtrlGroupItem::forget_control(const ControlInterface& ctrl)
+{
+    auto it = std::find(controls_.begin(), controls_.end(), &ctrl);
+    if (it != controls_.end()) {
+        controls_.erase(it);
+        changed_ = true;
+    }
+}
+
 void CtrlGroupItem::add_control(ControlInterface& ctrl)
 {
     controls_.push_back(&ctrl);

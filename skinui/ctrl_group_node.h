@@ -21,12 +21,20 @@ public:
 // Holds controls (not owned) in insertion order.
 class CtrlGroupItem : public CtrlGroupNodeInterface {
 public:
+    CtrlGroupItem() = default;
+    CtrlGroupItem(const CtrlGroupItem&) = delete;
+    CtrlGroupItem& operator=(const CtrlGroupItem&) = delete;
+    // Detaches the controls still held, so that none keeps a pointer to the group.
+    ~CtrlGroupItem() override;
+
     // Appends `ctrl`, attaches it to this group and sends it a ShowObject with the group's
     // visibility.
     void add_control(ControlInterface& ctrl);
     // Hides (ShowObject 0), detaches and erases `ctrl`. Answers -1 when it is not here.
     std::int32_t remove_control(ControlInterface& ctrl);
     bool contains(const ControlInterface& ctrl) const;
+    // Drops `ctrl` without messages (the control is being destroyed).
+    void forget_control(const ControlInterface& ctrl);
     const std::deque<ControlInterface*>& controls() const { return controls_; }
 
     // True after a control was added or removed; cleared by the caller.

@@ -211,6 +211,26 @@ TEST(WidgetTree, UpMessagesClimbToTheWindowAndStopAtARootWithoutParent)
     EXPECT_EQ(detached.handle_message(inv), -1);
 }
 
+TEST(WidgetTree, DestroyingAControlOrAGroupLeavesNoDanglingMember)
+{
+    CtrlGroupItem group;
+    {
+        Probe gone({0, 0, 1, 1});
+        group.add_control(gone);
+        EXPECT_EQ(group.controls().size(), 1u);
+    }
+    EXPECT_TRUE(group.controls().empty());
+    Probe survivor({0, 0, 1, 1});
+    {
+        CtrlGroupItem short_lived;
+        short_lived.add_control(survivor);
+    }
+    EXPECT_FALSE(survivor.is_attached());
+    EXPECT_EQ(survivor.get_group(), nullptr);
+    Invalidate inv({0, 0, 1, 1});
+    EXPECT_EQ(survivor.handle_message(inv), -1);
+}
+
 // A listener that edits its control's listener list from inside a hook.
 class MeddlingListener : public DefaultEventListener {
 public:
