@@ -20,6 +20,7 @@
 #include "tools/controlsheet/png_writer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -227,7 +228,9 @@ void push_button(Skin& s, Cell& c, Point at, Size size, std::vector<std::string>
         const Point p = c.to_window({at.x + 2, at.y + 2});
         c.window.mouse_down(p);
         c.window.mouse_up(p);
-        c.window.advance(lit * pulse / 2.0);
+        // Stop on the timer tick nearest to the wanted level (ticks come every 30 ms).
+        const double tick = PushButton::k_timer_period_s;
+        c.window.advance(std::max(1.0, std::round(lit * pulse / 2.0 / tick)) * tick);
     }
 }
 
