@@ -3,6 +3,7 @@
 #include "dsp/synth_core.h"
 
 #include <algorithm>
+#include <xmmintrin.h>
 #include <cstdint>
 #include <cmath>
 #include <numbers>
@@ -30,12 +31,17 @@ typedef float V4 __attribute__((vector_size(16)));
 typedef std::int32_t V4i __attribute__((vector_size(16)));
 
 struct Svf4 {
-    V4 f, q, g, low, band;
+    V4 f, q, g, g_min, low, band;
 };
 
 inline V4 abs4(V4 x)
 {
     return (V4)((V4i)x & V4i{0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff});
+}
+
+inline V4 max4(V4 a, V4 b)
+{
+    return (V4)_mm_max_ps((__m128)a, (__m128)b);
 }
 
 template <int Type>
@@ -60,12 +66,13 @@ inline V4 tick(Svf4& s, V4 x)
     const V4 half = {0.5f, 0.5f, 0.5f, 0.5f};
     s.low = s.low + s.f * s.band;
     V4 high = x - s.q * s.band - s.low;
-    // The |band| term limits the resonance softly.
-    s.band = (s.g - limit * abs4(s.band)) * s.band + s.f * high;
+    // The |band| term limits the resonance softly; its floor g_min keeps the section
+    // stable however loud it gets.
+    s.band = max4(s.g - limit * abs4(s.band), s.g_min) * s.band + s.f * high;
     const V4 y0 = pick<Type>(s.low, s.band, high);
     s.low = s.low + s.f * s.band;
     high = x - s.q * s.band - s.low;
-    s.band = (s.g - limit * abs4(s.band)) * s.band + s.f * high;
+    s.band = max4(s.g - limit * abs4(s.band), s.g_min) * s.band + s.f * high;
     const V4 y1 = pick<Type>(s.low, s.band, high);
     return (y0 + y1) * half;
 }
@@ -83,6 +90,7 @@ void run_sections(FilterStage::Section (&svf)[2][2], float* left, float* right, 
     s.f = V4{svf[0][0].f, svf[0][1].f, svf[1][0].f, svf[1][1].f};
     s.q = V4{svf[0][0].q, svf[0][1].q, svf[1][0].q, svf[1][1].q};
     s.g = V4{svf[0][0].g, svf[0][1].g, svf[1][0].g, svf[1][1].g};
+    s.g_min = V4{svf[0][0].g_min, svf[0][1].g_min, svf[1][0].g_min, svf[1][1].g_min};
     s.low = V4{svf[0][0].low, svf[0][1].low, svf[1][0].low, svf[1][1].low};
     s.band = V4{svf[0][0].band, svf[0][1].band, svf[1][0].band, svf[1][1].band};
     const V4i stage0 = {-1, -1, 0, 0};
@@ -150,6 +158,11 @@ void FilterStage::Section::set(float cutoff, float r, float fs)
     // The second term keeps the section stable at high cutoffs.
     q = std::min(2.0f * (1.0f - s), std::min(1.5f / f - 0.625f * f + 0.5f, 2.0f));
     g = std::max(0.5f * s + 0.5078125f, 1.0f);
+    // The soft limit lowers the integrator gain as |band| grows; below g_min the section
+    // (frozen at that gain) would have a pole outside the unit circle and run off to
+    // infinity. Both stability conditions of the two-pole recursion, with a margin.
+    const float fq = f * q;
+    g_min = std::min(g, std::max(fq - 1.0f, fq + 0.5f * f * f - 1.0f) + 0.02f);
 }
 
 FilterStage::FilterStage() = default;

@@ -71,6 +71,7 @@ public:
         float f = 0.0f;  // frequency coefficient
         float q = 2.0f;  // damping
         float g = 1.0f;  // integrator gain
+        float g_min = 0.0f;  // lowest gain the soft limit may leave
         float low = 0.0f;
         float band = 0.0f;
         float reso = 0.0f;
