@@ -140,8 +140,15 @@ std::vector<std::uint8_t> build_font_strip(const FontStripSpec& spec, double& ch
                 if (te.y_bearing >= 0) {
                     lift = std::max(0.0, std::ceil(baseline + te.y_bearing + te.height - glyph_height));
                 }
+                // Accented capitals that would rise above the strip are drawn a little
+                // smaller, so the accent stays visible.
+                const double top = baseline + te.y_bearing;
+                if (top < 0) {
+                    use_font(cr, spec.face, chosen_size * baseline / (baseline - top));
+                }
                 cairo_move_to(cr, x + extra[c] / 2, baseline - lift);
                 cairo_show_text(cr, utf8(cp).c_str());
+                use_font(cr, spec.face, chosen_size);
             }
         }
         cairo_restore(cr);
