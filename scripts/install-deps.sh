@@ -5,7 +5,7 @@ set -euo pipefail
 
 native=(g++ cmake ninja-build pkg-config make libgtest-dev libgmock-dev googletest
         libbenchmark-dev libsndfile1-dev libcairo2-dev libpng-dev libasound2-dev
-        fonts-dejavu-core clang libclang-rt-14-dev valgrind)
+        fonts-dejavu-core clang libclang-rt-14-dev valgrind ardour)
 windows=(g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386 xvfb)
 
 want=("${native[@]}")

@@ -1,0 +1,184 @@
+// kestrel-wintest: a small host that loads the plug-in library through its exported
+// entry, checks what it answers, renders a fixed test signal through every program and
+// writes each result as raw floats. Built for Windows (run under Wine against the DLL)
+// and natively (against the Linux library, giving the reference); given the native
+// results, the Windows run compares its own with them sample by sample.
+//
+// usage: kestrel-wintest PLUGIN OUTDIR [NATIVE_DIR]
+
+#include "tools/render/plugin_library.h"
+#include "tools/render/vst2_host.h"
+#include "tools/wintest/exported_symbol.h"
+#include "tools/wintest/plugin_check.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The two builds differ only in their C libraries' mathematics functions (sin, exp, pow,
+// tan, ...), each within an ulp or two; the largest difference seen over all programs
+// is about 2e-7 of full scale. The bound leaves a factor of five above that and is still
+// far below anything audible or any real fault (a wrong coefficient, a lost block).
+constexpr double kTolerance = 1e-6;
+
+struct Arguments {
+    std::string plugin;
+    std::string out_dir;
+    std::string native_dir;  // empty: no comparison (the native run)
+};
+Arguments args;
+
+std::string program_file(const std::string& dir, VstInt32 program)
+{
+    return (std::filesystem::path(dir) / ("program_" + std::to_string(program) + ".f32")).string();
+}
+
+std::string identity_file(const std::string& dir)
+{
+    return (std::filesystem::path(dir) / "identity.txt").string();
+}
+
+class LibraryCheck : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(library.open(args.plugin), 0) << args.plugin << ": " << library.error(); }
+
+    // Renders each program once per run; later tests reuse the result.
+    const std::vector<float>& rendered(VstInt32 program)
+    {
+        static std::map<VstInt32, std::vector<float>> cache;
+        auto it = cache.find(program);
+        if (it == cache.end()) {
+            it = cache.emplace(program, host::render_program(library, program)).first;
+        }
+        return it->second;
+    }
+
+    VstInt32 program_count()
+    {
+        host::Vst2Host h;
+        return h.open(library.entry(), library.directory()) == 0 ? h.num_programs() : 0;
+    }
+
+    host::PluginLibrary library;
+};
+
+TEST_F(LibraryCheck, ExportsOnlyItsEntry)
+{
+    for (const std::string& name : host::platform_entry_names()) {
+        EXPECT_TRUE(host::library_exports(args.plugin, name.c_str())) << name;
+    }
+    for (const std::string& name : host::foreign_entry_names()) {
+        EXPECT_FALSE(host::library_exports(args.plugin, name.c_str())) << name;
+    }
+}
+
+TEST_F(LibraryCheck, AnswersItsIdentity)
+{
+    host::Vst2Host h;
+    ASSERT_EQ(h.open(library.entry(), library.directory()), 0);
+    const host::PluginIdentity id = host::read_identity(h);
+    EXPECT_EQ(id.magic, kEffectMagic);
+    EXPECT_EQ(id.unique_id, vst_four_cc('K', 's', 't', 'r'));
+    EXPECT_EQ(id.version, 1);
+    EXPECT_EQ(id.num_inputs, 2);
+    EXPECT_EQ(id.num_outputs, 2);
+    EXPECT_EQ(id.num_params, 37);
+    EXPECT_EQ(id.num_programs, 8);
+    EXPECT_EQ(id.effect_name, "Kestrel");
+    EXPECT_EQ(id.vendor, "Tessarine");
+    EXPECT_EQ(id.product, "Tessarine Kestrel 1.00");
+    EXPECT_EQ(id.vendor_version, 256);
+    EXPECT_EQ(id.vst_version, 2200);
+    EXPECT_EQ(id.category, kPlugCategEffect);
+    EXPECT_EQ(id.can_do_time_info, 1);
+    // Replacing and mono always; an effect, not a synthesizer; programs travel as
+    // parameters (program 0 carries no opaque bytes). The editor flag follows the editor.
+    EXPECT_NE(id.flags & effFlagsCanReplacing, 0);
+    EXPECT_NE(id.flags & effFlagsCanMono, 0);
+    EXPECT_EQ(id.flags & (effFlagsIsSynth | effFlagsProgramChunks), 0);
+    EXPECT_EQ(id.flags & ~(effFlagsCanReplacing | effFlagsCanMono | effFlagsHasEditor), 0);
+    ASSERT_EQ(id.program_names.size(), 8u);
+    for (const std::string& name : id.program_names) {
+        EXPECT_FALSE(name.empty());
+    }
+    std::filesystem::create_directories(args.out_dir);
+    EXPECT_EQ(host::write_text(identity_file(args.out_dir), host::to_text(id)), 0);
+}
+
+TEST_F(LibraryCheck, RendersEveryProgram)
+{
+    const VstInt32 programs = program_count();
+    ASSERT_GT(programs, 0);
+    const std::size_t expected = host::make_check_signal().size();
+    std::filesystem::create_directories(args.out_dir);
+    for (VstInt32 p = 0; p < programs; ++p) {
+        const std::vector<float>& out = rendered(p);
+        ASSERT_EQ(out.size(), expected) << "program " << p << " (empty: no instance or non-finite output)";
+        float peak = 0.0f;
+        for (float v : out) {
+            peak = std::max(peak, std::fabs(v));
+        }
+        EXPECT_GT(peak, 1e-3f) << "program " << p << " is silent";
+        EXPECT_LT(peak, 16.0f) << "program " << p;
+        EXPECT_EQ(host::write_floats(program_file(args.out_dir, p), out), 0);
+    }
+}
+
+// Registered only when the native results are given.
+class MatchesNative : public LibraryCheck {
+public:
+    void TestBody() override
+    {
+        std::string native_identity;
+        ASSERT_TRUE(host::read_text(identity_file(args.native_dir), native_identity))
+            << "no native results in " << args.native_dir << ": run the native tests first";
+        host::Vst2Host h;
+        ASSERT_EQ(h.open(library.entry(), library.directory()), 0);
+        EXPECT_EQ(host::to_text(host::read_identity(h)), native_identity);
+        h.close();
+
+        const VstInt32 programs = program_count();
+        ASSERT_GT(programs, 0);
+        double largest = 0.0;
+        for (VstInt32 p = 0; p < programs; ++p) {
+            std::vector<float> native;
+            ASSERT_TRUE(host::read_floats(program_file(args.native_dir, p), native)) << "program " << p;
+            const std::vector<float>& own = rendered(p);
+            ASSERT_EQ(own.size(), native.size()) << "program " << p;
+            const host::Difference d = host::compare_samples(own, native, kTolerance);
+            std::printf("program %d: largest difference %.3g at frame %zu (%s), %zu samples above %.0e\n", p,
+                        d.largest, d.at / 2, d.at % 2 == 0 ? "left" : "right", d.over, kTolerance);
+            EXPECT_EQ(d.over, 0u) << "program " << p << ": largest difference " << d.largest << " at sample "
+                                  << d.at;
+            largest = std::max(largest, d.largest);
+        }
+        std::printf("largest difference from the native library over all programs: %.3g (tolerance %.0e)\n",
+                    largest, kTolerance);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: kestrel-wintest PLUGIN OUTDIR [NATIVE_DIR]\n");
+        return 2;
+    }
+    args.plugin = argv[1];
+    args.out_dir = argv[2];
+    if (argc == 4) {
+        args.native_dir = argv[3];
+        ::testing::RegisterTest("LibraryCheck", "MatchesTheNativeLibrary", nullptr, nullptr, __FILE__, __LINE__,
+                                []() -> LibraryCheck* { return new MatchesNative; });
+    }
+    return RUN_ALL_TESTS();
+}
