@@ -35,6 +35,31 @@ double parabolic(double phase)
     return 1.5 * x - 0.5 * x * x * x;
 }
 
+// Sends MIDI note messages (status, key, velocity) to the instance, all at the start of
+// the next block. Programs that play the comb from MIDI notes sound only with them.
+void send_notes(Vst2Host& h, unsigned char status, const std::vector<unsigned char>& keys, unsigned char velocity)
+{
+    std::vector<VstMidiEvent> events(keys.size());
+    std::vector<VstEvent*> pointers(keys.size(), nullptr);
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        VstMidiEvent& e = events[k];
+        e = VstMidiEvent{};
+        e.type = kVstMidiType;
+        e.byteSize = static_cast<VstInt32>(sizeof(VstMidiEvent));
+        e.midiData[0] = static_cast<char>(status);
+        e.midiData[1] = static_cast<char>(keys[k]);
+        e.midiData[2] = static_cast<char>(velocity);
+        pointers[k] = reinterpret_cast<VstEvent*>(&e);
+    }
+    // The list's array is declared with two entries and really holds numEvents.
+    std::vector<unsigned char> list(sizeof(VstEvents) + keys.size() * sizeof(VstEvent*));
+    auto* header = reinterpret_cast<VstEvents*>(list.data());
+    header->numEvents = static_cast<VstInt32>(keys.size());
+    header->reserved = 0;
+    std::copy(pointers.begin(), pointers.end(), header->events);
+    h.dispatch(effProcessEvents, 0, 0, header);
+}
+
 }  // namespace
 
 PluginIdentity read_identity(Vst2Host& h)
@@ -141,8 +166,22 @@ std::vector<float> render_program(const PluginLibrary& library, VstInt32 program
     RenderJob job;
     job.source = &source;
     job.out_channels = 2;
-    job.sink = [&out](const float* data, std::int64_t frames) {
+    // A chord held for the first 0.6 s, then one note to the end of the signal.
+    const std::vector<unsigned char> chord = {57, 61, 64};
+    const std::vector<unsigned char> last = {52};
+    send_notes(h, 0x90, chord, 100);
+    bool chord_off = false;
+    job.sink = [&](const float* data, std::int64_t frames) {
         out.insert(out.end(), data, data + frames * 2);
+        const std::size_t done = out.size() / 2;
+        if (!chord_off && done >= kSignalFrames * 6 / 10) {
+            send_notes(h, 0x80, chord, 64);
+            send_notes(h, 0x90, last, 90);
+            chord_off = true;
+        }
+        if (chord_off && done >= kSignalFrames && done < kSignalFrames + kCheckBlockSize) {
+            send_notes(h, 0x80, last, 64);
+        }
         return 0;
     };
     RenderStats stats;
