@@ -280,7 +280,9 @@ void SynthCore::set_sample_rate(float fs)
 
 void SynthCore::reset()
 {
-    dispatch_all();
+    // Events already queued belong to the block that follows the reset: they stay queued
+    // and take effect at their stamps (dispatching them here, before the voices are
+    // killed, would lose every note sent with the first block after a resume).
     block_pos_ = 0;
     for (Voice* v : voices_) {
         v->kill();

@@ -68,7 +68,7 @@ public:
 
     void set_nbr_chn(int n);
     void set_sample_rate(float fs);
-    // Queued events dispatched, every voice killed, output filters cleared.
+    // Every voice killed, output filters cleared; queued events stay for the next block.
     void reset();
     // outputs[c] = the sum of the voices for n <= 64 samples fed from inputs[c].
     void process(float* const* outputs, const float* const* inputs, int n);

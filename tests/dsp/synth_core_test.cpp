@@ -125,6 +125,17 @@ TEST(SynthCore, ChannelPitchOffsetRaisesAnOctave)
     EXPECT_NEAR(core.use_voice(index).get_freq(), 440.0f, 0.02f);
 }
 
+TEST(SynthCore, NoteSentWithTheFirstBlockAfterAResetSounds)
+{
+    auto drv = poly_engine();
+    drv->dsp().refresh_after_reset();
+    drv->dsp().set_time_stamp(5);
+    drv->dsp().note_on(0, 60, 60.0f, 0.0f, 1.0f, 1);
+    std::vector<float> in(64, 0.0f), l(64), r(64);
+    drv->render(in.data(), in.data(), l.data(), r.data(), 64);
+    EXPECT_EQ(drv->dsp().use_synth().get_nbr_active_voices(), 1);
+}
+
 TEST(SynthCore, EventsOutsideTheMidiRangeAreIgnored)
 {
     auto drv = poly_engine();
