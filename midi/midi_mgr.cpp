@@ -145,18 +145,27 @@ void MidiMgr::apply_pending()
 {
     PendingBind bind;
     std::unique_ptr<Map> map;
-    std::uint64_t last = 0;
     while (pending_.pop(bind)) {
         if (!map) {
             map = std::make_unique<Map>(current());
         }
         map_bind(*map, bind.param, bind.key);
-        last = pack(bind.param, bind.key);
+    }
+    // The newest bind goes in last (again), also when the queue was too full to hold it.
+    std::uint64_t recent = recent_bind_.load(std::memory_order_acquire);
+    if (recent != 0) {
+        if (!map) {
+            map = std::make_unique<Map>(current());
+        }
+        int param = -1;
+        std::int32_t key = 0;
+        unpack(recent, param, key);
+        map_bind(*map, param, key);
     }
     if (map) {
         publish(std::move(map));
-        // The newest bind is in the map now, unless the audio thread made another since.
-        recent_bind_.compare_exchange_strong(last, 0, std::memory_order_acq_rel);
+        // Done, unless the audio thread made another bind meanwhile.
+        recent_bind_.compare_exchange_strong(recent, 0, std::memory_order_acq_rel);
     } else {
         retired_.collect();
     }
@@ -214,8 +223,10 @@ void MidiMgr::lookup(std::int32_t key, int value14, int& param, float& value)
     const int armed = armed_.load(std::memory_order_acquire);
     if (armed >= 0 && midi_key_kind(key) != midi_kind_nrpn) {
         // The map is the user-interface thread's: queue the bind, and let it count now.
-        pending_.push({armed, key});
         const std::uint64_t packed = pack(armed, key);
+        if (recent_bind_.load(std::memory_order_acquire) != packed) {
+            pending_.push({armed, key});
+        }
         recent_bind_.store(packed, std::memory_order_release);
         last_bound_.store(packed, std::memory_order_release);
         if (get_autobind_mode() == 0) {
