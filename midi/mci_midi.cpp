@@ -2,6 +2,8 @@
 
 #include "frame/midi_receiver_interface.h"
 
+#include <thread>
+
 namespace fxbase {
 
 // ---------------------------------------------------------------------------
@@ -63,38 +65,49 @@ MciMidiOut::~MciMidiOut() { close(); }
 
 int MciMidiOut::open()
 {
-    if (handle_ != nullptr) {
+    if (handle_.load(std::memory_order_acquire) != nullptr) {
         return 0;
     }
     MidiPortServiceInterface::Handle handle = nullptr;
     if (service_->open_output(port_, handle) != 0) {
         return -1;
     }
-    handle_ = handle;
+    handle_.store(handle, std::memory_order_release);
     return 0;
 }
 
 int MciMidiOut::close()
 {
-    if (handle_ != nullptr) {
-        if (service_->close_output(handle_) != 0) {
-            return -1;
-        }
-        handle_ = nullptr;
+    MidiPortServiceInterface::Handle handle = handle_.exchange(nullptr, std::memory_order_seq_cst);
+    if (handle == nullptr) {
+        return 0;
+    }
+    // A send that took the handle before it was withdrawn finishes first.
+    while (sending_.load(std::memory_order_seq_cst)) {
+        std::this_thread::yield();
+    }
+    if (service_->close_output(handle) != 0) {
+        handle_.store(handle, std::memory_order_release);  // still open
+        return -1;
     }
     return 0;
 }
 
 int MciMidiOut::send(int byte0, int byte1, int byte2, int byte3)
 {
-    if (handle_ == nullptr) {
-        return 0;
+    if (sending_.exchange(true, std::memory_order_seq_cst)) {
+        return 0;  // another thread is sending: dropped, never waited for
     }
-    const std::uint32_t packed = (static_cast<std::uint32_t>(byte0) & 0xFF)
-                                 | ((static_cast<std::uint32_t>(byte1) & 0xFF) << 8)
-                                 | ((static_cast<std::uint32_t>(byte2) & 0xFF) << 16)
-                                 | ((static_cast<std::uint32_t>(byte3) & 0xFF) << 24);
-    return service_->send_short(handle_, packed) ? 1 : 0;
+    int sent = 0;
+    if (MidiPortServiceInterface::Handle handle = handle_.load(std::memory_order_seq_cst); handle != nullptr) {
+        const std::uint32_t packed = (static_cast<std::uint32_t>(byte0) & 0xFF)
+                                     | ((static_cast<std::uint32_t>(byte1) & 0xFF) << 8)
+                                     | ((static_cast<std::uint32_t>(byte2) & 0xFF) << 16)
+                                     | ((static_cast<std::uint32_t>(byte3) & 0xFF) << 24);
+        sent = service_->send_short(handle, packed) ? 1 : 0;
+    }
+    sending_.store(false, std::memory_order_seq_cst);
+    return sent;
 }
 
 // ---------------------------------------------------------------------------

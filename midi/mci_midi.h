@@ -8,6 +8,7 @@
 #include "midi/midi_out.h"
 #include "midi/midi_port_service.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -47,7 +48,11 @@ private:
     basic::LockFreeRingFifo<Event> fifo_;
 };
 
-// Output to a system port. send runs on the thread that echoes (normally the editor's).
+// Output to a system port. send runs on the thread that echoes (normally the editor's,
+// the audio thread when the host changes programs there); one packet goes to the port
+// at a time, and a packet that meets another thread's send in progress is dropped rather
+// than waited for. close (user-interface thread) unpublishes the port and lets a send in
+// progress finish before the port is closed.
 class MciMidiOut : public MidiOut4BPacketMixin {
 public:
     MciMidiOut(MidiPortServiceInterface& service, int port) : service_(&service), port_(port) {}
@@ -60,7 +65,8 @@ public:
 private:
     MidiPortServiceInterface* service_;
     int port_;
-    MidiPortServiceInterface::Handle handle_ = nullptr;
+    std::atomic<MidiPortServiceInterface::Handle> handle_{nullptr};
+    std::atomic<bool> sending_{false};
 };
 
 // The system ports: one entry per port whose name the service can tell.

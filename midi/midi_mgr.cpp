@@ -323,6 +323,7 @@ int MidiMgr::send_param(int chn, int param, float value)
 
 void MidiMgr::begin_block()
 {
+    audio_thread_.store(std::this_thread::get_id(), std::memory_order_relaxed);
     retired_.pass_block_boundary();
     if (MidiInInterface* in = get_input(); in != nullptr) {
         in->begin_block();

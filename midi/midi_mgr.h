@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -118,6 +119,11 @@ public:
     // Audio thread, around each block: a block boundary, then the input and the output.
     void begin_block();
     void end_block();
+    // True on the thread that ran the last begin_block (false before the first).
+    bool is_audio_thread() const
+    {
+        return audio_thread_.load(std::memory_order_relaxed) == std::this_thread::get_id();
+    }
 
     // ---- receiver: forwarded unchanged to the open output (0 without one)
     int set_time_stamp(long offset) override;
@@ -181,6 +187,7 @@ private:
     basic::LockFreeRingFifo<PendingBind> pending_{256};
     std::atomic<MidiInInterface*> input_{nullptr};
     std::atomic<MidiOutInterface*> output_{nullptr};
+    std::atomic<std::thread::id> audio_thread_{};
     BlockRetireList retired_;
 };
 

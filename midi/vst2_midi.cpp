@@ -2,6 +2,7 @@
 
 #include "frame/audio_effect_x.h"
 #include "frame/midi_receiver_interface.h"
+#include "midi/midi_mgr.h"
 
 #include <cstddef>
 #include <cstring>
@@ -98,15 +99,19 @@ int Vst2MidiOut::send(int byte0, int byte1, int byte2, int byte3)
                                  | ((static_cast<std::uint32_t>(byte1) & 0xFF) << 8)
                                  | ((static_cast<std::uint32_t>(byte2) & 0xFF) << 16)
                                  | ((static_cast<std::uint32_t>(byte3) & 0xFF) << 24);
-    if (audio_thread_.load(std::memory_order_relaxed) == std::this_thread::get_id()) {
+    if (const MidiMgr* mgr = get_midi_mgr(); mgr != nullptr && mgr->is_audio_thread()) {
         return append(packet) ? 1 : 0;
     }
-    return queue_.push(packet) ? 1 : 0;
+    if (producing_.exchange(true, std::memory_order_acquire)) {
+        return 0;
+    }
+    const bool queued = queue_.push(packet);
+    producing_.store(false, std::memory_order_release);
+    return queued ? 1 : 0;
 }
 
 void Vst2MidiOut::begin_block()
 {
-    audio_thread_.store(std::this_thread::get_id(), std::memory_order_relaxed);
     std::uint32_t packet = 0;
     while (queue_.pop(packet)) {
         append(packet);  // beyond the list's room: dropped

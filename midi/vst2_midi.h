@@ -12,7 +12,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <thread>
 
 class AudioEffectX;
 
@@ -46,8 +45,9 @@ private:
 // Output to the host: packets become host MIDI events in one of two lists of 1024; at
 // the start of the next block the filled list is handed to the host, which may read it
 // until the block after. Packets sent on the audio thread go straight into the list;
-// packets from one other thread (the editor's echo) wait in a queue that the audio
-// thread drains at the block start.
+// packets from other threads (the editor's echo) wait in a queue that the audio thread
+// drains at the block start. The audio thread is the one that runs the MIDI manager's
+// blocks; of two other threads sending at the same instant, one packet is dropped.
 class Vst2MidiOut : public MidiOut4BPacketMixin, public Vst2Component {
 public:
     static constexpr int list_size = 1024;
@@ -80,7 +80,7 @@ private:
     std::unique_ptr<EventList> lists_[2];
     int fill_ = 0;
     std::atomic<bool> open_{false};
-    std::atomic<std::thread::id> audio_thread_{};
+    std::atomic<bool> producing_{false};  // one producer at a time on the queue
     basic::LockFreeRingFifo<std::uint32_t> queue_{queue_size};
 };
 
