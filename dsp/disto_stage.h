@@ -3,6 +3,7 @@
 // with the fixed asymmetric saturation curve. create_params and set_defaults run on the
 // user-interface thread, everything else on the audio thread.
 
+#include "dsp/disto_curve.h"
 #include "dsp/full_lfo_param.h"
 #include "frame/plugin_internal.h"
 #include "param/param_gain.h"
@@ -34,6 +35,7 @@ public:
     static float shape(float x);
 
 private:
+    const dsp::DistoCurve& curve_;
     fxbase::ParamDistoGain gain_;
     FullLfoParam<DistoGainModifier, 1, DefaultAmpModifier> gain_lfo_;
     float fs_ = 44100.0f;

@@ -84,15 +84,8 @@ inline V4 blend(V4 now, V4 old, V4i keep)
 }
 
 template <int Type>
-void run_sections(FilterStage::Section (&svf)[2][2], float* left, float* right, int n)
+void run_sections(Svf4& s, float* left, float* right, int n)
 {
-    Svf4 s;
-    s.f = V4{svf[0][0].f, svf[0][1].f, svf[1][0].f, svf[1][1].f};
-    s.q = V4{svf[0][0].q, svf[0][1].q, svf[1][0].q, svf[1][1].q};
-    s.g = V4{svf[0][0].g, svf[0][1].g, svf[1][0].g, svf[1][1].g};
-    s.g_min = V4{svf[0][0].g_min, svf[0][1].g_min, svf[1][0].g_min, svf[1][1].g_min};
-    s.low = V4{svf[0][0].low, svf[0][1].low, svf[1][0].low, svf[1][1].low};
-    s.band = V4{svf[0][0].band, svf[0][1].band, svf[1][0].band, svf[1][1].band};
     const V4i stage0 = {-1, -1, 0, 0};
     const V4i stage1 = {0, 0, -1, -1};
 
@@ -121,49 +114,37 @@ void run_sections(FilterStage::Section (&svf)[2][2], float* left, float* right, 
         left[n - 1] = y[2];
         right[n - 1] = y[3];
     }
-    for (int st = 0; st < 2; ++st) {
-        for (int c = 0; c < 2; ++c) {
-            svf[st][c].low = s.low[2 * st + c];
-            svf[st][c].band = s.band[2 * st + c];
-        }
-    }
 }
 
-void run_sections(int type, FilterStage::Section (&svf)[2][2], float* left, float* right, int n)
+void run_sections(int type, Svf4& s, float* left, float* right, int n)
 {
     switch (type) {
     case FilterStage::TYPE_BP:
-        run_sections<FilterStage::TYPE_BP>(svf, left, right, n);
+        run_sections<FilterStage::TYPE_BP>(s, left, right, n);
         break;
     case FilterStage::TYPE_HP:
-        run_sections<FilterStage::TYPE_HP>(svf, left, right, n);
+        run_sections<FilterStage::TYPE_HP>(s, left, right, n);
         break;
     case FilterStage::TYPE_PEAK:
-        run_sections<FilterStage::TYPE_PEAK>(svf, left, right, n);
+        run_sections<FilterStage::TYPE_PEAK>(s, left, right, n);
         break;
     default:
-        run_sections<FilterStage::TYPE_LP>(svf, left, right, n);
+        run_sections<FilterStage::TYPE_LP>(s, left, right, n);
         break;
     }
 }
 
-}  // namespace
-
-void FilterStage::Section::set(float cutoff, float r, float fs)
+// The soft limit lowers the integrator gain as |band| grows; below the answer the
+// section (frozen at that gain) would have a pole outside the unit circle and run off to
+// infinity. Both stability conditions of the two-pole recursion, with a margin.
+float lowest_stable_gain(const SvfStage& svf)
 {
-    reso = r;
-    // The sections run at twice the sample rate.
-    f = static_cast<float>(2.0 * std::sin(std::numbers::pi * cutoff / (2.0 * fs)));
-    const float s = (r > 0.0f) ? std::pow(static_cast<float>(std::sin(std::numbers::pi / 2.0 * r)), 0.333f) : 0.0f;
-    // The second term keeps the section stable at high cutoffs.
-    q = std::min(2.0f * (1.0f - s), std::min(1.5f / f - 0.625f * f + 0.5f, 2.0f));
-    g = std::max(0.5f * s + 0.5078125f, 1.0f);
-    // The soft limit lowers the integrator gain as |band| grows; below g_min the section
-    // (frozen at that gain) would have a pole outside the unit circle and run off to
-    // infinity. Both stability conditions of the two-pole recursion, with a margin.
-    const float fq = f * q;
-    g_min = std::min(g, std::max(fq - 1.0f, fq + 0.5f * f * f - 1.0f) + 0.02f);
+    const float f = svf.f();
+    const float fq = f * svf.q();
+    return std::min(svf.g(), std::max(fq - 1.0f, fq + 0.5f * f * f - 1.0f) + 0.02f);
 }
+
+}  // namespace
 
 FilterStage::FilterStage() = default;
 
@@ -184,6 +165,10 @@ int FilterStage::create_params(fxbase::PluginInternal& plugin)
     volume_param_.set_listener(this);
     cutoff_lfo_.set_smoothing_time(CUTOFF_SMOOTHING);
     gain_.set_time(GAIN_SMOOTHING);
+    for (PeakFollower& f : follower_) {
+        f.set_attack_time(0.0f);
+        f.set_release_time(METER_RELEASE);
+    }
     flag_.notify(type_param_);
     return 0;
 }
@@ -194,6 +179,12 @@ void FilterStage::set_sample_rate(float fs)
     cutoff_lfo_.set_sample_rate(fs);
     reso_lfo_.set_sample_rate(fs);
     gain_.set_sample_rate(fs);
+    for (SvfStage& svf : svf_) {
+        svf.set_sample_rate(fs);
+    }
+    for (PeakFollower& f : follower_) {
+        f.set_sample_rate(fs);
+    }
     // Coefficients follow at the next update.
     prev_cutoff_ = -1.0f;
     prev_reso_ = -1.0f;
@@ -203,17 +194,19 @@ void FilterStage::reset()
 {
     cutoff_lfo_.reset(true);
     reso_lfo_.reset(true);
-    for (auto& stage : svf_) {
-        for (Section& s : stage) {
-            s.low = 0.0f;
-            s.band = 0.0f;
+    for (int st = 0; st < 2; ++st) {
+        for (int c = 0; c < 2; ++c) {
+            low_[st][c] = 0.0f;
+            band_[st][c] = 0.0f;
         }
     }
     flag_.notify(type_param_);
     update(0);
     gain_.finish();
-    clipped_.store(0, std::memory_order_relaxed);
-    follower_[0] = follower_[1] = 0.0f;
+    clip_.clear();
+    for (PeakFollower& f : follower_) {
+        f.restart();
+    }
     peak_l_.store(0.0f, std::memory_order_relaxed);
     peak_r_.store(0.0f, std::memory_order_relaxed);
 }
@@ -246,19 +239,15 @@ void FilterStage::update_coefs()
     bool level_dirty = (type_ != prev_type_) || (volume_ != prev_volume_);
     const bool reso_changed = (reso_ != prev_reso_) || (type_ != prev_type_);
     if (reso_changed || cutoff_ != prev_cutoff_) {
-        const float lo = (type_ == TYPE_PEAK) ? 0.0f : 0.1f;
-        const float hi = (type_ == TYPE_PEAK) ? 0.75f : 0.5f;
-        const float r1 = std::clamp(reso_, lo, hi);
-        for (int c = 0; c < 2; ++c) {
-            svf_[0][c].set(cutoff_, reso_, fs_);
-            svf_[1][c].set(cutoff_, r1, fs_);
+        svf_[0].set_params(cutoff_, reso_);
+        svf_[1].set_params(cutoff_, SvfStage::second_stage_resonance(type_, reso_));
+        for (int st = 0; st < 2; ++st) {
+            g_min_[st] = lowest_stable_gain(svf_[st]);
         }
         level_dirty = level_dirty || reso_changed;
     }
     if (level_dirty) {
-        const float r = reso_;
-        const float comp = (type_ == TYPE_BP) ? 2.0f * std::exp(-r * (2.0f - r)) : 0.2f / (0.5f * r * r + 0.2f);
-        gain_.set_target(comp * volume_);
+        gain_.set_target(SvfStage::level_compensation(type_, reso_) * volume_);
     }
     prev_type_ = type_;
     prev_cutoff_ = cutoff_;
@@ -269,8 +258,8 @@ void FilterStage::update_coefs()
 void FilterStage::set_metering(bool on)
 {
     metering_.store(on ? 1 : 0, std::memory_order_relaxed);
+    clip_.set_enabled(on);
     if (!on) {
-        clipped_.store(0, std::memory_order_relaxed);
         peak_l_.store(0.0f, std::memory_order_relaxed);
         peak_r_.store(0.0f, std::memory_order_relaxed);
     }
@@ -293,7 +282,20 @@ void FilterStage::process(float* const* buffers, int n)
         std::fill(scratch_, scratch_ + n, 0.0f);
         right = scratch_;
     }
-    run_sections(type_, svf_, buffers[0], right, n);
+    Svf4 s;
+    s.f = V4{svf_[0].f(), svf_[0].f(), svf_[1].f(), svf_[1].f()};
+    s.q = V4{svf_[0].q(), svf_[0].q(), svf_[1].q(), svf_[1].q()};
+    s.g = V4{svf_[0].g(), svf_[0].g(), svf_[1].g(), svf_[1].g()};
+    s.g_min = V4{g_min_[0], g_min_[0], g_min_[1], g_min_[1]};
+    s.low = V4{low_[0][0], low_[0][1], low_[1][0], low_[1][1]};
+    s.band = V4{band_[0][0], band_[0][1], band_[1][0], band_[1][1]};
+    run_sections(type_, s, buffers[0], right, n);
+    for (int st = 0; st < 2; ++st) {
+        for (int c = 0; c < 2; ++c) {
+            low_[st][c] = s.low[2 * st + c];
+            band_[st][c] = s.band[2 * st + c];
+        }
+    }
 
     const float g0 = gain_.value();
     gain_.advance(n);
@@ -309,20 +311,10 @@ void FilterStage::process(float* const* buffers, int n)
     }
 
     if (metering_.load(std::memory_order_relaxed) != 0) {
-        // Attack 0: the meter jumps up at once and falls with a 0.25 s time constant.
-        const float release = 1.0f - std::exp(-static_cast<float>(n) / (METER_RELEASE * fs_));
         float peaks[2] = {0.0f, 0.0f};
         for (int c = 0; c < nbr_chn; ++c) {
-            float pk = 0.0f;
-            for (int i = 0; i < n; ++i) {
-                pk = std::max(pk, std::fabs(buffers[c][i]));
-            }
-            float& v = follower_[c];
-            v = (pk > v) ? pk : v + (pk - v) * release;
-            peaks[c] = v;
-            if (v > 1.0f) {
-                clipped_.store(1, std::memory_order_relaxed);
-            }
+            peaks[c] = follower_[c].process_block(buffers[c], n);
+            clip_.check(peaks[c]);
         }
         if (nbr_chn == 1) {
             peaks[1] = peaks[0];

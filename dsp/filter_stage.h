@@ -5,8 +5,11 @@
 // create_params and set_defaults run on the user-interface thread; the editor reads
 // the peaks and the clip flag from its own thread; everything else is the audio thread.
 
+#include "dsp/clip_detector.h"
 #include "dsp/full_lfo_param.h"
 #include "dsp/linear_ramp.h"
+#include "dsp/peak_follower.h"
+#include "dsp/svf_stage.h"
 #include "frame/notification_flag.h"
 #include "frame/plugin_internal.h"
 #include "param/param_freq.h"
@@ -53,9 +56,8 @@ public:
         left = peak_l_.load(std::memory_order_relaxed);
         right = peak_r_.load(std::memory_order_relaxed);
     }
-    // The latched clip flag: set when a peak above 1.0 was measured with metering on.
-    bool is_clipped() const { return clipped_.load(std::memory_order_relaxed) != 0; }
-    void clear_clipped() { clipped_.store(0, std::memory_order_relaxed); }
+    // The latched clip light: set by a peak above 1.0 while metering is on.
+    dsp::ClipDetector& use_clip_detector() { return clip_; }
 
     void notify(fxbase::NotifierInterface& source) override { flag_.notify(source); }
     FullLfoParamBase& use_lfo(int index) { return index == 0 ? static_cast<FullLfoParamBase&>(cutoff_lfo_) : reso_lfo_; }
@@ -66,18 +68,9 @@ public:
     int get_type() const { return type_; }
     float get_gain_target() const { return gain_.target(); }
 
-    // One state-variable section run twice per sample (the input held).
-    struct Section {
-        float f = 0.0f;  // frequency coefficient
-        float q = 2.0f;  // damping
-        float g = 1.0f;  // integrator gain
-        float g_min = 0.0f;  // lowest gain the soft limit may leave
-        float low = 0.0f;
-        float band = 0.0f;
-        float reso = 0.0f;
-        void set(float cutoff, float r, float fs);
-    };
-    const Section& use_section(int stage, int chn) const { return svf_[stage][chn]; }
+    // Section `stage` (0 or 1); its coefficients serve both channels.
+    const SvfStage& use_section(int stage) const { return svf_[stage]; }
+    float get_g_min(int stage) const { return g_min_[stage]; }
 
 private:
     void update_coefs();
@@ -95,14 +88,17 @@ private:
     float reso_ = 0.0f;
     float volume_ = 1.0f;
     int type_ = TYPE_LP;
-    Section svf_[2][2];  // [stage][channel]
+    SvfStage svf_[2];
+    float g_min_[2] = {0.0f, 0.0f};
+    float low_[2][2] = {};
+    float band_[2][2] = {};
     LinearRamp gain_{0.1f, 1.0f};
     int prev_type_ = -1;
     float prev_cutoff_ = -1.0f;
     float prev_reso_ = -1.0f;
     float prev_volume_ = -1.0f;
-    float follower_[2] = {0.0f, 0.0f};  // meter values, attack 0, release 0.25 s
-    std::atomic<std::uint8_t> clipped_{0};
+    PeakFollower follower_[2];
+    dsp::ClipDetector clip_;
     std::atomic<float> peak_l_{0.0f};
     std::atomic<float> peak_r_{0.0f};
     std::atomic<std::uint8_t> metering_{0};

@@ -2,6 +2,7 @@
 
 #include "dsp/denormal_guard.h"
 #include "frame/host_dsp_interface.h"
+#include "midi/midi_mgr.h"
 #include "preset/program_slot.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 namespace {
 
 constexpr double DEFAULT_TEMPO = 120.0;
+constexpr int NRPN_KIND = 99;
 
 bool same_key(const char* key, const char* name)
 {
@@ -41,6 +43,20 @@ int KestrelDsp::init()
     }
     if (host_dsp_ != nullptr) {
         tempo_.set_host_sync(host_dsp_->get_info_num("can_tempo") != 0.0);
+        if (fxbase::MidiMgr* mgr = host_dsp_->get_midi_mgr(); mgr != nullptr) {
+            if (mgr->get_dsp() == nullptr) {
+                mgr->set_dsp(this, this);
+            }
+            // Options and the default map under the plug-in's name; the LFO items jump
+            // their LFO's phase from the NRPN of the same number.
+            mgr->set_options_name(get_info_str("plugin_name"));
+            mgr->read_options();
+            mgr->set_nbr_lfo(NBR_LFO);
+            mgr->reset_map();
+            for (int item = NBR_PARAM; item < NBR_PARAM + NBR_LFO; ++item) {
+                mgr->bind(item, NRPN_KIND, item);
+            }
+        }
     }
     set_sample_freq(fs_);
     return finish_registration();

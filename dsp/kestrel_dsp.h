@@ -76,8 +76,7 @@ public:
     // Editor: output metering on/off, the last peaks (mono: both alike), the clip flag.
     void set_metering(bool on) { filter_.set_metering(on); }
     void get_peaks(float& left, float& right) const { filter_.get_peaks(left, right); }
-    bool is_clipped() const { return filter_.is_clipped(); }
-    void clear_clipped() { filter_.clear_clipped(); }
+    dsp::ClipDetector& use_clip_detector() { return filter_.use_clip_detector(); }
 
     // The LFO object of item 37 + k, k = 0..7.
     FullLfoParamBase& use_lfo(int k);

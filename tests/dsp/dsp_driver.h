@@ -20,6 +20,7 @@ public:
     bool right_in = true;
     bool right_out = true;
     double can_tempo = 1.0;
+    fxbase::MidiMgr* midi_mgr = nullptr;
 
     double get_info_num(const char* key) override
     {
@@ -34,7 +35,7 @@ public:
     }
     bool is_input_connected(int /*group*/, int chn) override { return chn == 0 || right_in; }
     bool is_output_connected(int /*group*/, int chn) override { return chn == 0 || right_out; }
-    fxbase::MidiMgr* get_midi_mgr() override { return nullptr; }
+    fxbase::MidiMgr* get_midi_mgr() override { return midi_mgr; }
     fxbase::ParamReorder* get_param_reorder() override { return nullptr; }
 };
 

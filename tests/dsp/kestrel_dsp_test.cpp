@@ -1,5 +1,7 @@
 #include "tests/dsp/dsp_driver.h"
 
+#include "midi/midi_key.h"
+#include "midi/midi_mgr.h"
 #include "param/param_tempo.h"
 #include "preset/program_slot.h"
 
@@ -78,6 +80,23 @@ TEST(KestrelDsp, InformationKeys)
     EXPECT_EQ(dsp.get_info_str(nullptr), "");
     EXPECT_EQ(dsp.use_in_group(0).get_chn_name(1), "Right input");
     EXPECT_EQ(dsp.use_out_group(0).get_chn_name(0), "Left output");
+}
+
+TEST(KestrelDsp, InitBuildsTheDefaultMidiMapWithLfoItems)
+{
+    fxbase::MidiMgr mgr;
+    mgr.set_options_root(std::string("Tessarine-Tests-") +
+                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dsptest::FakeHostDsp host;
+    host.midi_mgr = &mgr;
+    KestrelDsp dsp;
+    dsp.set_host_dsp(&host);
+    ASSERT_EQ(dsp.init(), 0);
+    EXPECT_EQ(mgr.get_dsp(), &dsp);
+    for (int item : {0, 36, 37, 44}) {
+        EXPECT_EQ(mgr.find_param(fxbase::midi_key_nrpn(item)), item) << item;
+    }
+    EXPECT_EQ(mgr.find_param(fxbase::midi_key_nrpn(45)), -1);
 }
 
 TEST(KestrelDsp, TempoFolding)

@@ -110,6 +110,42 @@ TEST(DistoStage, CurvePoints)
     EXPECT_EQ(DistoStage::shape(0.0f), 0.0f);
 }
 
+TEST(FilterStage, MeteringPeaksAndClipLight)
+{
+    struct Case {
+        bool stereo;
+        float level;
+        bool clipped;
+    };
+    // Master volume +12 dB, flat filter: loud inputs clip, quiet ones do not.
+    const Case cases[] = {{true, 0.05f, false}, {false, 0.05f, false}, {true, 0.9f, true}};
+    for (const Case& c : cases) {
+        DspDriver drv;
+        drv.host().right_out = c.stereo;
+        drv.set_real(7, 0.0);      // no feedback
+        drv.set_real(27, 20480.0);
+        drv.set_real(36, 4.0);
+        drv.dsp().set_metering(true);
+        std::vector<float> in(2048), l(2048), r(2048);
+        for (int i = 0; i < 2048; ++i) {
+            in[i] = c.level * static_cast<float>(std::sin(i * 0.05));
+        }
+        drv.render(in.data(), in.data(), l.data(), r.data(), 2048);
+        float pl = 0.0f, pr = 0.0f;
+        drv.dsp().get_peaks(pl, pr);
+        EXPECT_GT(pl, 0.0f);
+        if (!c.stereo) {
+            EXPECT_EQ(pl, pr);
+        }
+        EXPECT_EQ(drv.dsp().use_clip_detector().is_clipped(), c.clipped) << c.level;
+        drv.dsp().set_metering(false);
+        drv.dsp().get_peaks(pl, pr);
+        EXPECT_EQ(pl, 0.0f);
+        EXPECT_EQ(pr, 0.0f);
+        EXPECT_FALSE(drv.dsp().use_clip_detector().is_clipped());
+    }
+}
+
 TEST(FilterStage, ResonanceCoefficientsAndCompensation)
 {
     struct Case {
@@ -136,11 +172,13 @@ TEST(FilterStage, ResonanceCoefficientsAndCompensation)
         SCOPED_TRACE(c.reso);
         SCOPED_TRACE(c.type);
         const FilterStage& fs = drv.dsp_filter();
-        EXPECT_NEAR(fs.use_section(0, 0).q, c.q0, 1e-4);
+        EXPECT_NEAR(fs.use_section(0).q(), c.q0, 1e-4);
         if (c.q1 >= 0.0f) {
-            EXPECT_NEAR(fs.use_section(1, 0).q, c.q1, 1e-4);
+            EXPECT_NEAR(fs.use_section(1).q(), c.q1, 1e-4);
         }
-        EXPECT_NEAR(fs.use_section(0, 0).g, c.g0, 1e-6);
+        EXPECT_NEAR(fs.use_section(0).g(), c.g0, 1e-6);
+        // The soft limit's floor stays below the section's own gain.
+        EXPECT_LE(fs.get_g_min(0), fs.use_section(0).g());
         EXPECT_NEAR(fs.get_gain_target(), c.gain, 1e-5);
     }
 }
