@@ -158,7 +158,7 @@ void main_knob(Skin& s, Cell& c, Point at, double value)
     Knob& k = c.add<Knob>(at, {-22, -22, 22, 22});
     std::vector<PictureItem> frames;
     for (int i = 0; i < 128; ++i) {
-        char name[16];
+        char name[32];
         std::snprintf(name, sizeof name, "KN_37_%03d", i);
         frames.push_back(s.item(name, {-22, -22}, true));
     }
