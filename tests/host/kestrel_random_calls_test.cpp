@@ -95,7 +95,9 @@ public:
         const std::size_t size = damage == 3 ? static_cast<std::size_t>(pick(0, static_cast<int>(data.size())))
                                              : data.size();
         auto block = std::make_unique<std::uint8_t[]>(size + (size == 0 ? 1 : 0));
-        std::memcpy(block.get(), data.data(), size);
+        if (size > 0) {
+            std::memcpy(block.get(), data.data(), size);
+        }
         h_.dispatch(effSetChunk, program ? 1 : 0, static_cast<VstIntPtr>(size), block.get());
     }
 
