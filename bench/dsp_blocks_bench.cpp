@@ -44,16 +44,11 @@ struct CombPair {
     void run(const float* in_l, const float* in_r, float* out_l, float* out_r, int n)
     {
         for (int i = 0; i < n; ++i) {
-            float v[2];
-            line.read_scaled(v);
-            bell.process_pair(v);
-            shelf.process_pair(v);
-            limiter.process_pair(v);
-            v[0] += in_l[i];
-            v[1] += in_r[i];
-            line.push(v);
-            out_l[i] = v[0];
-            out_r[i] = v[1];
+            dsp::Pair y = limiter.process(shelf.process(bell.process(line.read_scaled())));
+            y += dsp::Pair::of(in_l[i], in_r[i]);
+            line.push(y);
+            out_l[i] = static_cast<float>(y.ch0());
+            out_r[i] = static_cast<float>(y.ch1());
         }
     }
 };
@@ -89,10 +84,7 @@ void BM_SvfTwoStagesStereo(benchmark::State& state)
         buf[1][i] = 0.3f * std::cos(0.13f * i);
     }
     for (auto _ : state) {
-        for (int ch = 0; ch < 2; ++ch) {
-            stage[0].process_block(buf[ch], kBlock, SvfStage::kLowPass, ch);
-            stage[1].process_block(buf[ch], kBlock, SvfStage::kLowPass, ch);
-        }
+        SvfStage::process_cascade(stage[0], stage[1], buf[0], buf[1], kBlock, SvfStage::kLowPass);
         benchmark::DoNotOptimize(buf);
     }
     state.SetItemsProcessed(state.iterations() * kBlock);

@@ -12,6 +12,8 @@
 // of changes). process(x, ch) per sample; process_pair for both channels at once.
 // clear() zeroes the history. No allocation.
 
+#include "dsp/stereo_pair.h"
+
 #include <cstdint>
 
 class BiquadProto {
@@ -38,29 +40,38 @@ public:
     // b2 = (p0 − p1·w + p2·w²)·i, a1 = 2(r0 − r2·w²)·i, a2 = (r0 − r1·w + r2·w²)·i.
     void design();
 
-    double b0() const { return b0_; }
-    double b1() const { return b1_; }
-    double b2() const { return b2_; }
-    double a1() const { return a1_; }
-    double a2() const { return a2_; }
+    double b0() const { return c_.b0[0]; }
+    double b1() const { return c_.b1[0]; }
+    double b2() const { return c_.b2[0]; }
+    double a1() const { return c_.a1[0]; }
+    double a2() const { return c_.a2[0]; }
 
     // y = b0·x + b1·x1 + b2·x2 − a1·y1 − a2·y2 on channel ch's history.
     float process(float x, int ch = 0)
     {
         const double xd = x;
-        const double y = b0_ * xd + b1_ * x1_[ch] + b2_ * x2_[ch] - a1_ * y1_[ch] - a2_ * y2_[ch];
+        const double y = c_.b0[0] * xd + c_.b1[0] * x1_[ch] + c_.b2[0] * x2_[ch] - c_.a1[0] * y1_[ch] - c_.a2[0] * y2_[ch];
         x2_[ch] = x1_[ch];
         x1_[ch] = xd;
         y2_[ch] = y1_[ch];
         y1_[ch] = y;
         return static_cast<float>(y);
     }
-    void process_pair(float v[kChannels])
+    // Both channels at once; the same result as process(x, 0) and process(x, 1).
+    dsp::Pair process(dsp::Pair x)
     {
-        for (int ch = 0; ch < kChannels; ++ch) {
-            v[ch] = process(v[ch], ch);
-        }
+        const dsp::Pair x1 = dsp::Pair::load(x1_);
+        const dsp::Pair y1 = dsp::Pair::load(y1_);
+        const dsp::Pair y = dsp::Pair::load(c_.b0) * x + dsp::Pair::load(c_.b1) * x1 +
+                            dsp::Pair::load(c_.b2) * dsp::Pair::load(x2_) - dsp::Pair::load(c_.a1) * y1 -
+                            dsp::Pair::load(c_.a2) * dsp::Pair::load(y2_);
+        x1.store(x2_);
+        x.store(x1_);
+        y1.store(y2_);
+        y.store(y1_);
+        return y;
     }
+    void process_pair(float v[kChannels]) { process(dsp::Pair::load_floats(v)).store_floats(v); }
     // In place over n samples of one channel.
     void process_block(float* buffer, int n, int ch = 0)
     {
@@ -80,6 +91,19 @@ private:
     Prototype proto_{1.0, 0.0, 0.0, 1.0, 0.0, 0.0};
     float sample_rate_ = 44100.0f;
     float cutoff_ = 1000.0f;
-    double b0_ = 1.0, b1_ = 0.0, b2_ = 0.0, a1_ = 0.0, a2_ = 0.0;
-    double x1_[kChannels] = {}, x2_[kChannels] = {}, y1_[kChannels] = {}, y2_[kChannels] = {};
+    // Each coefficient twice, ready for the paired path.
+    struct Coefficients {
+        alignas(16) double b0[2] = {1.0, 1.0};
+        alignas(16) double b1[2] = {0.0, 0.0};
+        alignas(16) double b2[2] = {0.0, 0.0};
+        alignas(16) double a1[2] = {0.0, 0.0};
+        alignas(16) double a2[2] = {0.0, 0.0};
+    };
+    static void set_both(double* c, double value) { c[0] = c[1] = value; }
+
+    Coefficients c_;
+    alignas(16) double x1_[kChannels] = {};
+    alignas(16) double x2_[kChannels] = {};
+    alignas(16) double y1_[kChannels] = {};
+    alignas(16) double y2_[kChannels] = {};
 };

@@ -3,6 +3,9 @@
 // read with cubic Lagrange interpolation. Both audio channels share the delay, so their
 // samples are stored interleaved and read with one set of coefficients.
 //
+// The first three frames are mirrored past the end, so the four taps are always
+// contiguous and one stereo read is two unaligned SSE loads.
+//
 // Usage contract: construct off the audio thread (allocates the buffer for the highest
 // supported rate once); afterwards nothing allocates. set_sample_rate sizes and zeroes
 // the active region; set_delay / set_gain fix the fast-path coefficients; per sample
@@ -10,11 +13,15 @@
 // The value read is the one pushed delay − 1 samples before the next push: a loop of
 // read → filters → push has a period of delay − 1 samples.
 
+#include "dsp/stereo_pair.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+
+#include <emmintrin.h>
 
 namespace dsp {
 
@@ -41,7 +48,8 @@ inline SplitDelay split_delay(float delay)
     return {static_cast<std::int32_t>(n), n - delay};
 }
 
-// Weighted read of four consecutive taps of a mono circular buffer (mask = length − 1).
+// Weighted read of four consecutive taps of a mono circular buffer (mask = length − 1):
+// the plain formula c0·t0 + c1·t1 + c2·t2 + c3·t3.
 inline float lagrange_read(const float* buffer, std::uint32_t mask, std::uint32_t read, const LagrangeTaps& c)
 {
     return c[0] * buffer[read & mask] + c[1] * buffer[(read + 1) & mask] + c[2] * buffer[(read + 2) & mask] +
@@ -59,7 +67,9 @@ public:
     static_assert(kMaxLength > static_cast<std::uint32_t>(kMaxSampleRate / kLowestFrequency) + 3 + 2,
                   "the longest delay must fit at the highest sample rate");
 
-    FractionalDelayLine() : buffer_(new float[kMaxLength * kChannels]())
+    static constexpr std::uint32_t kMirror = 3;  // frames copied past the end
+
+    FractionalDelayLine() : buffer_(new float[(kMaxLength + kMirror) * kChannels]())
     {
         set_sample_rate(44100.0f);
     }
@@ -89,7 +99,7 @@ public:
     // Zeroes the whole active buffer and the write position.
     void clear()
     {
-        std::fill(buffer_.get(), buffer_.get() + static_cast<std::size_t>(length_) * kChannels, 0.0f);
+        std::fill(buffer_.get(), buffer_.get() + static_cast<std::size_t>(length_ + kMirror) * kChannels, 0.0f);
         write_ = 0;
     }
 
@@ -99,6 +109,9 @@ public:
     {
         const std::uint32_t n = count < length_ ? count : length_;
         std::fill(buffer_.get(), buffer_.get() + static_cast<std::size_t>(n) * kChannels, 0.0f);
+        const std::uint32_t mirrored = n < kMirror ? n : kMirror;
+        std::fill(buffer_.get() + static_cast<std::size_t>(length_) * kChannels,
+                  buffer_.get() + static_cast<std::size_t>(length_ + mirrored) * kChannels, 0.0f);
         write_ = write & mask_;
     }
 
@@ -131,32 +144,39 @@ public:
     }
 
     // Fast path: gain × interpolated value of each channel at the fast-path delay.
-    void read_scaled(float out[kChannels]) const { read_taps(whole_, scaled_, out); }
+    dsp::Pair read_scaled() const { return read_taps(whole_, scaled_); }
+    void read_scaled(float out[kChannels]) const { read_scaled().store_floats(out); }
 
     // Moving path: the value at delay `whole` − φ with weights c (from
-    // lagrange_coefficients(φ)); whole must lie in 4 .. length − 1.
+    // lagrange_coefficients(φ)); whole must lie in 4 .. length.
+    dsp::Pair read_taps(std::int32_t whole, const LagrangeTaps& c) const
+    {
+        const std::uint32_t r0 = (write_ - static_cast<std::uint32_t>(whole)) & mask_;
+        const float* p = buffer_.get() + static_cast<std::size_t>(r0) * kChannels;
+        // Frames 0,1 and 2,3 of the taps: (c0·t0 + c2·t2) + (c1·t1 + c3·t3) per channel.
+        const __m128 front = _mm_loadu_ps(p);
+        const __m128 back = _mm_loadu_ps(p + 4);
+        const __m128 c_front = _mm_set_ps(c[1], c[1], c[0], c[0]);
+        const __m128 c_back = _mm_set_ps(c[3], c[3], c[2], c[2]);
+        const __m128 s = _mm_add_ps(_mm_mul_ps(front, c_front), _mm_mul_ps(back, c_back));
+        return dsp::Pair(_mm_cvtps_pd(_mm_add_ps(s, _mm_movehl_ps(s, s))));
+    }
     void read_taps(std::int32_t whole, const LagrangeTaps& c, float out[kChannels]) const
     {
-        const float* b = buffer_.get();
-        const std::uint32_t r0 = (write_ - static_cast<std::uint32_t>(whole)) & mask_;
-        const std::uint32_t r1 = (r0 + 1) & mask_;
-        const std::uint32_t r2 = (r0 + 2) & mask_;
-        const std::uint32_t r3 = (r0 + 3) & mask_;
-        for (int ch = 0; ch < kChannels; ++ch) {
-            out[ch] = c[0] * b[r0 * kChannels + ch] + c[1] * b[r1 * kChannels + ch] + c[2] * b[r2 * kChannels + ch] +
-                      c[3] * b[r3 * kChannels + ch];
-        }
+        read_taps(whole, c).store_floats(out);
     }
 
     // Stores one frame at the write position and moves it on.
-    void push(const float in[kChannels])
+    void push(dsp::Pair frame)
     {
-        float* slot = buffer_.get() + static_cast<std::size_t>(write_) * kChannels;
-        for (int ch = 0; ch < kChannels; ++ch) {
-            slot[ch] = in[ch];
+        float* b = buffer_.get();
+        frame.store_floats(b + static_cast<std::size_t>(write_) * kChannels);
+        if (write_ < kMirror) {
+            frame.store_floats(b + static_cast<std::size_t>(length_ + write_) * kChannels);
         }
         write_ = (write_ + 1) & mask_;
     }
+    void push(const float in[kChannels]) { push(dsp::Pair::load_floats(in)); }
 
 private:
     void scale_taps()

@@ -1,10 +1,15 @@
 #pragma once
 // OnePoleProto: a first-order section designed from an analog prototype
 // H(s) = (p0 + p1·s) / (r0 + r1·s), s normalised to the cutoff, by the bilinear
-// transform with pre-warping. Holds the history of up to two channels.
+// transform with pre-warping. Holds the history of up to two channels. Double
+// coefficients and history, like BiquadProto, so the comb's feedback chain stays in one
+// register format (dsp::Pair) from the delay read to the limiter.
 //
 // Usage contract: audio thread. Store prototype, rate and cutoff, then design();
-// process(x, ch) per sample. clear() zeroes the history. No allocation.
+// process(x, ch) per sample, or process(Pair) for both channels (the same results).
+// clear() zeroes the history. No allocation.
+
+#include "dsp/stereo_pair.h"
 
 class OnePoleProto {
 public:
@@ -26,29 +31,33 @@ public:
     // b1 = (p0 − p1·w)·i, a1 = (r0 − r1·w)·i.
     void design();
 
-    float b0() const { return b0_; }
-    float b1() const { return b1_; }
-    float a1() const { return a1_; }
+    double b0() const { return b0_[0]; }
+    double b1() const { return b1_[0]; }
+    double a1() const { return a1_[0]; }
 
     // y = b0·x + b1·x1 − a1·y1 on channel ch's history.
     float process(float x, int ch = 0)
     {
-        const float y = b0_ * x + b1_ * x1_[ch] - a1_ * y1_[ch];
-        x1_[ch] = x;
+        const double xd = x;
+        const double y = b0_[0] * xd + b1_[0] * x1_[ch] - a1_[0] * y1_[ch];
+        x1_[ch] = xd;
         y1_[ch] = y;
+        return static_cast<float>(y);
+    }
+    dsp::Pair process(dsp::Pair x)
+    {
+        const dsp::Pair y = dsp::Pair::load(b0_) * x + dsp::Pair::load(b1_) * dsp::Pair::load(x1_) -
+                            dsp::Pair::load(a1_) * dsp::Pair::load(y1_);
+        x.store(x1_);
+        y.store(y1_);
         return y;
     }
-    void process_pair(float v[kChannels])
-    {
-        for (int ch = 0; ch < kChannels; ++ch) {
-            v[ch] = process(v[ch], ch);
-        }
-    }
+    void process_pair(float v[kChannels]) { process(dsp::Pair::load_floats(v)).store_floats(v); }
 
     void clear()
     {
         for (int ch = 0; ch < kChannels; ++ch) {
-            x1_[ch] = y1_[ch] = 0.0f;
+            x1_[ch] = y1_[ch] = 0.0;
         }
     }
 
@@ -56,6 +65,10 @@ private:
     Prototype proto_{1.0, 0.0, 1.0, 0.0};
     float sample_rate_ = 44100.0f;
     float cutoff_ = 1000.0f;
-    float b0_ = 1.0f, b1_ = 0.0f, a1_ = 0.0f;
-    float x1_[kChannels] = {}, y1_[kChannels] = {};
+    // Each coefficient twice, ready for the paired path.
+    alignas(16) double b0_[2] = {1.0, 1.0};
+    alignas(16) double b1_[2] = {0.0, 0.0};
+    alignas(16) double a1_[2] = {0.0, 0.0};
+    alignas(16) double x1_[kChannels] = {};
+    alignas(16) double y1_[kChannels] = {};
 };

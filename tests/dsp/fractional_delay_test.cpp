@@ -50,7 +50,8 @@ TEST(FractionalDelay, ReadsCubicsExactlyAtAnyDelay)
         line.push(frame);
     }
     line.set_gain(1.0f);
-    for (float delay : {4.0f, 5.0f, 5.5f, 11.3f, 100.25f, 1024.0f, 2206.999f, 4000.5f}) {
+    // 1904.9 .. 1906.5 put the taps across the buffer's end (write index 1904).
+    for (float delay : {4.0f, 5.0f, 5.5f, 11.3f, 100.25f, 1024.0f, 1904.9f, 1905.2f, 1906.5f, 2206.999f, 4000.5f}) {
         line.set_delay(delay);
         float out[2];
         line.read_scaled(out);

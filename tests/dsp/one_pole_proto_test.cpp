@@ -71,6 +71,17 @@ TEST(OnePoleProto, ProcessPerChannel)
         ASSERT_EQ(v[1], 0.0f);
     }
     EXPECT_NEAR(y, 1.0f, 1e-5f);
+
+    // The paired path is bit for bit the single-channel one.
+    OnePoleProto single = f;
+    for (int i = 0; i < 300; ++i) {
+        float v[2] = {std::sin(0.05f * i), (i % 17 == 0) ? -0.5f : 0.01f};
+        const float l = single.process(v[0], 0);
+        const float r = single.process(v[1], 1);
+        f.process_pair(v);
+        ASSERT_EQ(v[0], l) << i;
+        ASSERT_EQ(v[1], r) << i;
+    }
     f.clear();
     EXPECT_EQ(f.process(0.0f), 0.0f);
 }

@@ -131,4 +131,45 @@ TEST(SvfStage, ChannelsShareCoefficientsNotState)
     }
 }
 
+TEST(SvfStage, CascadeEqualsTwoSectionsPerChannel)
+{
+    for (int type = 0; type < 4; ++type) {
+        SvfStage a0, a1;
+        for (SvfStage* s : {&a0, &a1}) {
+            s->set_sample_rate(44100.0f);
+        }
+        a0.set_params(3000.0f, 1.0f);  // self-oscillating first section
+        a1.set_params(3000.0f, SvfStage::second_stage_resonance(type, 1.0f));
+        SvfStage b0 = a0;
+        SvfStage b1 = a1;
+        for (int block = 0; block < 20; ++block) {
+            float l[64], r[64], l2[64], r2[64];
+            for (int i = 0; i < 64; ++i) {
+                l[i] = l2[i] = std::sin(0.3f * (block * 64 + i)) * 0.8f;
+                r[i] = r2[i] = (i == 0 && block == 0) ? 1.0f : -0.1f;
+            }
+            SvfStage::process_cascade(a0, a1, l, r, 64, type);
+            b0.process_block(l2, 64, type, 0);
+            b1.process_block(l2, 64, type, 0);
+            b0.process_block(r2, 64, type, 1);
+            b1.process_block(r2, 64, type, 1);
+            for (int i = 0; i < 64; ++i) {
+                ASSERT_EQ(l[i], l2[i]) << "type " << type << " block " << block << " sample " << i;
+                ASSERT_EQ(r[i], r2[i]) << "type " << type << " block " << block << " sample " << i;
+            }
+        }
+        // Mono runs the same sections on channel 0 only.
+        float m[64];
+        float m2[64];
+        for (int i = 0; i < 64; ++i) {
+            m[i] = m2[i] = 0.25f;
+        }
+        SvfStage::process_cascade(a0, a1, m, nullptr, 64, type);
+        b0.process_block(m2, 64, type, 0);
+        b1.process_block(m2, 64, type, 0);
+        EXPECT_EQ(m[63], m2[63]);
+        EXPECT_EQ(a0.band(1), b0.band(1));
+    }
+}
+
 }  // namespace
