@@ -93,17 +93,17 @@ private:
     float cutoff_ = 1000.0f;
     // Each coefficient twice, ready for the paired path.
     struct Coefficients {
-        alignas(16) double b0[2] = {1.0, 1.0};
-        alignas(16) double b1[2] = {0.0, 0.0};
-        alignas(16) double b2[2] = {0.0, 0.0};
-        alignas(16) double a1[2] = {0.0, 0.0};
-        alignas(16) double a2[2] = {0.0, 0.0};
+        double b0[2] = {1.0, 1.0};
+        double b1[2] = {0.0, 0.0};
+        double b2[2] = {0.0, 0.0};
+        double a1[2] = {0.0, 0.0};
+        double a2[2] = {0.0, 0.0};
     };
     static void set_both(double* c, double value) { c[0] = c[1] = value; }
 
     Coefficients c_;
-    alignas(16) double x1_[kChannels] = {};
-    alignas(16) double x2_[kChannels] = {};
-    alignas(16) double y1_[kChannels] = {};
-    alignas(16) double y2_[kChannels] = {};
+    double x1_[kChannels] = {};
+    double x2_[kChannels] = {};
+    double y1_[kChannels] = {};
+    double y2_[kChannels] = {};
 };

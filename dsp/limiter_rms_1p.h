@@ -97,8 +97,8 @@ private:
     float threshold_ = 1.0f;
     double b_ = 0.0;
     double a_ = 0.0;
-    alignas(16) double prev_x2_[kChannels] = {};
-    alignas(16) double ms_[kChannels] = {};
+    double prev_x2_[kChannels] = {};
+    double ms_[kChannels] = {};
 };
 
 }  // namespace dsp

@@ -66,9 +66,9 @@ private:
     float sample_rate_ = 44100.0f;
     float cutoff_ = 1000.0f;
     // Each coefficient twice, ready for the paired path.
-    alignas(16) double b0_[2] = {1.0, 1.0};
-    alignas(16) double b1_[2] = {0.0, 0.0};
-    alignas(16) double a1_[2] = {0.0, 0.0};
-    alignas(16) double x1_[kChannels] = {};
-    alignas(16) double y1_[kChannels] = {};
+    double b0_[2] = {1.0, 1.0};
+    double b1_[2] = {0.0, 0.0};
+    double a1_[2] = {0.0, 0.0};
+    double x1_[kChannels] = {};
+    double y1_[kChannels] = {};
 };

@@ -31,9 +31,11 @@ struct Pair {
     {
         _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_castps_si128(_mm_cvtpd_ps(v)));
     }
-    // Two doubles from / to 16-byte aligned memory.
-    static Pair load(const double* p) { return Pair(_mm_load_pd(p)); }
-    void store(double* p) const { _mm_store_pd(p, v); }
+    // Two doubles from / to memory. Unaligned access: the blocks live inside other
+    // objects and arrays whose alignment the 32-bit target does not promise beyond 8
+    // bytes, and aligned data loads just as fast this way.
+    static Pair load(const double* p) { return Pair(_mm_loadu_pd(p)); }
+    void store(double* p) const { _mm_storeu_pd(p, v); }
 
     double ch0() const { return _mm_cvtsd_f64(v); }
     double ch1() const { return _mm_cvtsd_f64(_mm_unpackhi_pd(v, v)); }

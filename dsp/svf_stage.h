@@ -165,10 +165,10 @@ private:
     }
     void store_lanes(const Lanes& l)
     {
-        alignas(16) float low[4];
-        alignas(16) float band[4];
-        _mm_store_ps(low, l.low);
-        _mm_store_ps(band, l.band);
+        float low[4];
+        float band[4];
+        _mm_storeu_ps(low, l.low);
+        _mm_storeu_ps(band, l.band);
         low_[0] = low[0];
         low_[1] = low[1];
         band_[0] = band[0];
