@@ -41,6 +41,16 @@ public:
     float f() const { return f_; }
     float q() const { return q_; }
     float g() const { return g_; }
+    float g_floor() const { return g_min_; }
+
+    // The soft resonance limit g − 0.015625·|band|, kept at or above g_floor(): a loud
+    // input (4 at a 20 kHz cutoff) would otherwise drive the factor so far down that
+    // the section runs off to infinity.
+    float damping(float band) const
+    {
+        const float d = g_ - 0.015625f * std::fabs(band);
+        return d > g_min_ ? d : g_min_;
+    }
     float low(int ch = 0) const { return low_[ch]; }
     float band(int ch = 0) const { return band_[ch]; }
 
@@ -62,7 +72,7 @@ public:
         for (int step = 0; step < 2; ++step) {
             low = low + f_ * band;
             const float high = x - q_ * band - low;
-            band = (g_ - 0.015625f * std::fabs(band)) * band + f_ * high;  // soft resonance limit
+            band = damping(band) * band + f_ * high;
             if constexpr (T == kLowPass) {
                 out += low;
             } else if constexpr (T == kBandPass) {
@@ -156,11 +166,11 @@ private:
 
     // The paired form of process<T>: lanes 0 and 1 are the two channels.
     struct Lanes {
-        __m128 f, q, g, low, band;
+        __m128 f, q, g, g_min, low, band;
     };
     Lanes load_lanes() const
     {
-        return {_mm_set1_ps(f_), _mm_set1_ps(q_), _mm_set1_ps(g_), _mm_set_ps(0.0f, 0.0f, low_[1], low_[0]),
+        return {_mm_set1_ps(f_), _mm_set1_ps(q_), _mm_set1_ps(g_), _mm_set1_ps(g_min_), _mm_set_ps(0.0f, 0.0f, low_[1], low_[0]),
                 _mm_set_ps(0.0f, 0.0f, band_[1], band_[0])};
     }
     void store_lanes(const Lanes& l)
@@ -183,7 +193,7 @@ private:
         for (int step = 0; step < 2; ++step) {
             l.low = _mm_add_ps(l.low, _mm_mul_ps(l.f, l.band));
             const __m128 high = _mm_sub_ps(_mm_sub_ps(x, _mm_mul_ps(l.q, l.band)), l.low);
-            const __m128 damp = _mm_sub_ps(l.g, _mm_mul_ps(limit, _mm_andnot_ps(sign, l.band)));
+            const __m128 damp = _mm_max_ps(_mm_sub_ps(l.g, _mm_mul_ps(limit, _mm_andnot_ps(sign, l.band))), l.g_min);
             l.band = _mm_add_ps(_mm_mul_ps(damp, l.band), _mm_mul_ps(l.f, high));
             if constexpr (T == kLowPass) {
                 out = _mm_add_ps(out, l.low);
@@ -226,6 +236,11 @@ private:
         f_ = static_cast<float>(f);
         q_ = static_cast<float>(q);
         g_ = static_cast<float>(g);
+        // With the factor frozen at a the recursion is stable while a > F·q + F²/2 − 1
+        // (and a > F·q − 1, which that implies); a small margin above it.
+        const float fq = f_ * q_;
+        const float lowest = std::fmax(fq - 1.0f, fq + 0.5f * f_ * f_ - 1.0f) + 0.02f;
+        g_min_ = g_ < lowest ? g_ : lowest;
     }
 
     float sample_rate_ = 44100.0f;
@@ -234,6 +249,7 @@ private:
     float f_ = 0.0f;
     float q_ = 2.0f;
     float g_ = 1.0f;
+    float g_min_ = -1.0f;
     float low_[kChannels] = {};
     float band_[kChannels] = {};
 };

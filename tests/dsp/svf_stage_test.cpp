@@ -104,6 +104,27 @@ TEST(SvfStage, FullResonanceRingsButStaysBounded)
     EXPECT_EQ(s.band(), 0.0f);
 }
 
+TEST(SvfStage, LoudInputNearNyquistStaysFinite)
+{
+    // Without a floor under the soft limit these run off to infinity within a second.
+    const struct {
+        float amplitude, cutoff, resonance;
+    } cases[] = {{4.0f, 20480.0f, 0.0f}, {20.0f, 15000.0f, 0.0f}, {100.0f, 20480.0f, 1.0f}, {100.0f, 15000.0f, 0.5f}};
+    for (const auto& c : cases) {
+        SvfStage s;
+        s.set_sample_rate(44100.0f);
+        s.set_params(c.cutoff, c.resonance);
+        float worst = 0.0f;
+        for (int i = 0; i < 44100; ++i) {
+            float x[1] = {c.amplitude * std::sin(2.0f * std::numbers::pi_v<float> * c.cutoff * i / 44100.0f)};
+            s.process_block(x, 1, SvfStage::kBandPass, 0);
+            ASSERT_TRUE(std::isfinite(x[0])) << c.amplitude << " at " << c.cutoff << " Hz, sample " << i;
+            worst = std::fmax(worst, std::fabs(x[0]));
+        }
+        EXPECT_LT(worst, 100.0f * c.amplitude) << c.amplitude << " at " << c.cutoff << " Hz";
+    }
+}
+
 TEST(SvfStage, ChannelsShareCoefficientsNotState)
 {
     SvfStage s;
