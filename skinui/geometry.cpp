@@ -3,12 +3,10 @@
 #include <cmath>
 #include <limits>
 
-namespace skinui {
-namespace {
+namespace skinui::detail {
 
-// Rounds 2v + bias to the nearest even integer and halves it with an arithmetic shift.
 // The input is clamped first so the 64-bit conversion is always defined.
-std::int32_t halved_round(double v, double bias)
+std::int32_t halved_round_checked(double v, double bias)
 {
     if (std::isnan(v)) {
         return 0;
@@ -21,10 +19,4 @@ std::int32_t halved_round(double v, double bias)
     return static_cast<std::int32_t>(std::clamp<long long>(r, static_cast<long long>(lo), static_cast<long long>(hi)));
 }
 
-}  // namespace
-
-std::int32_t floor_to_int(double v) { return halved_round(v, -0.5); }
-
-std::int32_t nearest_to_int(double v) { return halved_round(v, 0.5); }
-
-}  // namespace skinui
+}  // namespace skinui::detail

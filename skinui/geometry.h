@@ -60,13 +60,34 @@ inline constexpr Pixel make_pixel(int red, int green, int blue)
            static_cast<Pixel>(blue & 0xFF);
 }
 
+namespace detail {
+
+// (round-to-nearest-even of 2v + bias) >> 1 for any v: NaN answers 0, values beyond the
+// 32-bit range are clamped.
+std::int32_t halved_round_checked(double v, double bias);
+
+// The same, inline for the per-pixel paths: within +-2^30 adding and removing 1.5 * 2^52
+// rounds to the nearest integer, ties to even, in the default rounding mode.
+inline std::int32_t halved_round(double v, double bias)
+{
+    const double t = 2.0 * v + bias;
+    if (!(t > -2147483648.0 && t < 2147483648.0)) {
+        return halved_round_checked(v, bias);
+    }
+    constexpr double magic = 6755399441055744.0;
+    const double r = (t + magic) - magic;
+    return static_cast<std::int32_t>(static_cast<std::int64_t>(r) >> 1);
+}
+
+}  // namespace detail
+
 // The floor rule: (round-to-nearest-even of 2v - 0.5) >> 1, arithmetic shift. Equals
 // floor(v) for every value the toolkit meets. NaN answers 0; values beyond the 32-bit
 // range are clamped to it.
-std::int32_t floor_to_int(double v);
+inline std::int32_t floor_to_int(double v) { return detail::halved_round(v, -0.5); }
 
 // The nearest rule: (round-to-nearest-even of 2v + 0.5) >> 1, so halves go up
 // (2.5 -> 3, -2.5 -> -2). NaN answers 0; out-of-range values are clamped.
-std::int32_t nearest_to_int(double v);
+inline std::int32_t nearest_to_int(double v) { return detail::halved_round(v, 0.5); }
 
 }  // namespace skinui

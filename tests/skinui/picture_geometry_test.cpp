@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -37,6 +38,33 @@ TEST(ToolkitGeometry, RectanglesExcludeRightAndBottom)
     EXPECT_EQ(r.intersect({3, 0, 10, 3}), (skinui::Rect{3, 2, 4, 3}));
     EXPECT_TRUE(r.intersect({4, 0, 10, 10}).empty());  // touching edges do not overlap
     EXPECT_EQ(skinui::make_pixel(0x12, 0x34, 0x56), 0x00123456u);
+}
+
+}  // namespace
+
+namespace {
+
+// The inline rounding agrees with the checked one (the processor's nearest-even) on a
+// sweep of quarters, near-integers and range edges.
+TEST(ToolkitGeometry, InlineRoundingMatchesCheckedRounding)
+{
+    std::vector<double> values;
+    for (int i = -4000; i <= 4000; ++i) {
+        values.push_back(i * 0.25);
+        values.push_back(i * 0.25 + 1e-12);
+        values.push_back(i * 0.25 - 1e-12);
+        values.push_back(i * 1234.5678);
+    }
+    for (double v : {1073741823.75, -1073741824.25, 1073741824.0, 2147483647.0, -2147483648.0, 3e9, -3e9}) {
+        values.push_back(v);
+    }
+    for (double v : values) {
+        EXPECT_EQ(skinui::floor_to_int(v), skinui::detail::halved_round_checked(v, -0.5)) << v;
+        EXPECT_EQ(skinui::nearest_to_int(v), skinui::detail::halved_round_checked(v, 0.5)) << v;
+        if (std::fabs(v) < 1e9) {
+            EXPECT_EQ(skinui::floor_to_int(v), static_cast<std::int32_t>(std::floor(v))) << v;
+        }
+    }
 }
 
 }  // namespace

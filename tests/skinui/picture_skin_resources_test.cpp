@@ -2,6 +2,7 @@
 // factories, with the kind and size the editor's layout relies on.
 #include "skinui/font.h"
 #include "skinui/pic_data.h"
+#include "sys/resources.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,27 @@ TEST(SkinResources, FontsHaveTheirStripsAndGlyphTables)
         }
     }
     EXPECT_GT(lit, 30);
+}
+
+}  // namespace
+
+namespace {
+
+// Every shortened copy of a real picture and font is refused; only the whole one loads.
+TEST(SkinResources, TruncatedResourcesAreRefused)
+{
+    for (const char* name : {"SW_06_0", "FONT_03"}) {
+        const sys::ResourceData res = sys::get_resource("APIC", name);
+        ASSERT_TRUE(res) << name;
+        const bool font = std::string(name).rfind("FONT", 0) == 0;
+        for (std::size_t len = 0; len <= res.size; len += (len < 64 || res.size - len < 64) ? 1 : 97) {
+            // An exact-size heap copy, so a sanitizer sees any read past the end.
+            const std::vector<std::uint8_t> bytes(res.data, res.data + len);
+            ApicImage image;
+            const int rc = parse_apic(bytes.data(), bytes.size(), font ? ApicUse::font : ApicUse::picture, image);
+            EXPECT_EQ(rc == 0, len == res.size) << name << " cut to " << len;
+        }
+    }
 }
 
 }  // namespace
