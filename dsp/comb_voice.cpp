@@ -11,9 +11,28 @@
 
 namespace {
 
+using dsp::V2d;
+using dsp::V2l;
+using dsp::V4f;
+
 inline V4f splat(float x)
 {
     return V4f{x, x, x, x};
+}
+
+// One frame (left, right) of the interleaved line into lanes 0 and 1.
+inline V4f load2(const float* frames, std::uint32_t index)
+{
+    double pair;
+    std::memcpy(&pair, frames + 2 * index, sizeof(pair));
+    return (V4f)_mm_castpd_ps(_mm_load_sd(&pair));
+}
+
+inline void store2(float* frames, std::uint32_t index, V4f v)
+{
+    double pair;
+    _mm_store_sd(&pair, _mm_castps_pd((__m128)v));
+    std::memcpy(frames + 2 * index, &pair, sizeof(pair));
 }
 
 constexpr float LIM_GAIN = 0.75f;
@@ -238,19 +257,29 @@ void Voice::run_loop(const float* in0, const float* in1, float* acc0, float* acc
     V4f ox1 = st_.ox1, oy1 = st_.oy1;
     V2d lx2 = st_.lx2, lms = st_.lms;
 
+    float* const frames = line_.use_frames();
+    const std::uint32_t mask = line_.mask();
+    std::uint32_t write = line_.write_index();
+    const std::uint32_t whole = static_cast<std::uint32_t>(line_.whole_delay());
+    const dsp::LagrangeTaps& gc = line_.scaled_taps();
+    const V4f gc0 = splat(gc[0]), gc1 = splat(gc[1]), gc2 = splat(gc[2]), gc3 = splat(gc[3]);
+
     for (int i = 0; i < n; ++i) {
-        float v[2];
+        V4f y;
         if constexpr (Moving) {
             const float g = g0 + static_cast<float>(i) * dg;
             const dsp::SplitDelay sd = dsp::split_delay(d0 + static_cast<float>(i) * dd);
-            line_.read_taps(sd.whole, dsp::lagrange_coefficients(sd.fraction), v);
-            v[0] *= g;
-            v[1] *= g;
+            const dsp::LagrangeTaps c = dsp::lagrange_coefficients(sd.fraction);
+            const std::uint32_t r = write - static_cast<std::uint32_t>(sd.whole);
+            y = (splat(c[0]) * load2(frames, r & mask) + splat(c[1]) * load2(frames, (r + 1) & mask) +
+                 splat(c[2]) * load2(frames, (r + 2) & mask) + splat(c[3]) * load2(frames, (r + 3) & mask)) *
+                splat(g);
         } else {
             // The loop gain is folded into the interpolation weights.
-            line_.read_scaled(v);
+            const std::uint32_t r = write - whole;
+            y = gc0 * load2(frames, r & mask) + gc1 * load2(frames, (r + 1) & mask) +
+                gc2 * load2(frames, (r + 2) & mask) + gc3 * load2(frames, (r + 3) & mask);
         }
-        const V4f y = {v[0], v[1], 0.0f, 0.0f};
         // Resonant bell, then the damping shelf.
         const V4f yb = b0 * y + b1 * bx1 + b2 * bx2 - a1 * by1 - a2 * by2;
         bx2 = bx1;
@@ -263,16 +292,16 @@ void Voice::run_loop(const float* in0, const float* in1, float* acc0, float* acc
         // RMS limiter, the follower in double precision. The gain 0.75 / sqrt(ms) is
         // taken in float (one float rounding from the double formula) and is exactly 1 up
         // to the threshold, as sqrt(0.5625) = 0.75.
-        const V2d xd = {static_cast<double>(yo[0]), static_cast<double>(yo[1])};
+        const V2d xd = (V2d)_mm_cvtps_pd((__m128)yo);
         const V2d x2 = xd * xd;
         const V2d ms = lb * (x2 + lx2) - la * lms;
         lx2 = x2;
         lms = ms;
         const V4f level = (V4f)_mm_cvtpd_ps((__m128d)((V2l)ms & (V2l)abs_mask));
         const V4f gain = lgain / (V4f)_mm_sqrt_ps(_mm_max_ps((__m128)level, (__m128)lthr));
-        const V4f yl = yo * gain;
-        float w[2] = {yl[0] + in0[i], yl[1] + in1[i]};
-        line_.push(w);
+        const V4f w = yo * gain + V4f{in0[i], in1[i], 0.0f, 0.0f};
+        store2(frames, write, w);
+        write = (write + 1) & mask;
 
         const float env = amp * (e0 + static_cast<float>(i) * de);
         acc0[i] += w[0] * env;
@@ -280,6 +309,7 @@ void Voice::run_loop(const float* in0, const float* in1, float* acc0, float* acc
             acc1[i] += w[1] * env;
         }
     }
+    line_.advance_write(static_cast<std::uint32_t>(n));
     st_.bx1 = bx1;
     st_.bx2 = bx2;
     st_.by1 = by1;

@@ -11,15 +11,13 @@
 #include "dsp/linear_ramp.h"
 #include "dsp/one_pole_proto.h"
 #include "dsp/s_voice_allocator.h"
+#include "dsp/simd_pair.h"
 
 #include <cstdint>
 #include <vector>
 
 class SynthCore;
 
-typedef float V4f __attribute__((vector_size(16)));
-typedef double V2d __attribute__((vector_size(16)));
-typedef long long V2l __attribute__((vector_size(16)));
 
 class Voice final : public SVoiceEvalInterface {
 public:
@@ -117,9 +115,9 @@ private:
     // The loop's filter histories, lanes 0 and 1 for the left and right channel (the
     // filter objects above supply the coefficients).
     struct LoopState {
-        V4f bx1{}, bx2{}, by1{}, by2{};
-        V4f ox1{}, oy1{};
-        V2d lx2{}, lms{};
+        dsp::V4f bx1{}, bx2{}, by1{}, by2{};
+        dsp::V4f ox1{}, oy1{};
+        dsp::V2d lx2{}, lms{};
     };
     LoopState st_;
 

@@ -136,6 +136,10 @@ public:
     const LagrangeTaps& taps() const { return taps_; }
     const LagrangeTaps& scaled_taps() const { return scaled_; }
     std::uint32_t write_index() const { return write_; }
+    // The active buffer, length() interleaved frames, for loops that read and write it in
+    // place; after storing k frames from the write position on, advance_write(k).
+    float* use_frames() { return buffer_.get(); }
+    void advance_write(std::uint32_t k) { write_ = (write_ + k) & mask_; }
 
     float clamp_delay(float delay) const
     {

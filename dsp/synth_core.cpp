@@ -7,6 +7,10 @@
 
 namespace {
 
+using dsp::V2d;
+using dsp::V2l;
+using dsp::V4f;
+
 constexpr float HP_FREQ = 10.0f;  // Hz
 constexpr double HP_Q = 0.75;
 
@@ -287,9 +291,7 @@ void SynthCore::reset()
     for (Voice* v : voices_) {
         v->kill();
     }
-    for (BiquadTyped& hp : hp_) {
-        hp.clear();
-    }
+    hp_x1_ = hp_x2_ = hp_y1_ = hp_y2_ = V4f{};
 }
 
 void SynthCore::end_block()
@@ -339,19 +341,30 @@ void SynthCore::process(float* const* outputs, const float* const* inputs, int n
     for (int c = 0; c < nbr_chn; ++c) {
         add_anti_denormal(outputs[c], n);
     }
-    // Both channels in one pass (one history each, the same coefficients).
-    BiquadTyped hp_l = hp_[0];
-    if (nbr_chn == 2) {
-        BiquadTyped hp_r = hp_[1];
-        float* l = outputs[0];
-        float* r = outputs[1];
-        for (int i = 0; i < n; ++i) {
-            l[i] = hp_l.process(l[i], 0);
-            r[i] = hp_r.process(r[i], 0);
-        }
-        hp_[1] = hp_r;
-    } else {
-        hp_l.process_block(outputs[0], n, 0);
+    // Both channels side by side with the coefficients the (identical) output filters
+    // designed; lanes 0 and 1 are the left and right histories.
+    const BiquadTyped& hp = hp_[0];
+    const auto pair = [](double c) {
+        const float f = static_cast<float>(c);
+        return V4f{f, f, 0.0f, 0.0f};
+    };
+    const V4f b0 = pair(hp.b0()), b1 = pair(hp.b1()), b2 = pair(hp.b2());
+    const V4f a1 = pair(hp.a1()), a2 = pair(hp.a2());
+    V4f x1 = hp_x1_, x2 = hp_x2_, y1 = hp_y1_, y2 = hp_y2_;
+    float* l = outputs[0];
+    float* r = outputs[nbr_chn - 1];
+    for (int i = 0; i < n; ++i) {
+        const V4f x = {l[i], r[i], 0.0f, 0.0f};
+        const V4f y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        l[i] = y[0];
+        r[i] = (nbr_chn == 2) ? y[1] : r[i];
     }
-    hp_[0] = hp_l;
+    hp_x1_ = x1;
+    hp_x2_ = x2;
+    hp_y1_ = y1;
+    hp_y2_ = y2;
 }

@@ -116,6 +116,7 @@ private:
     int nbr_voices_ = NBR_VOICES;
     std::int32_t block_pos_ = 0;
     std::array<BiquadTyped, 2> hp_;
+    dsp::V4f hp_x1_{}, hp_x2_{}, hp_y1_{}, hp_y2_{};
 
     int mode_ = -1;
     float base_freq_ = 440.0f;

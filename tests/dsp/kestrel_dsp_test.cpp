@@ -161,6 +161,32 @@ TEST(CombVoice, LoopAndInputGain)
     EXPECT_NEAR(voice0(drv).get_loop_gain(), std::sin(std::numbers::pi / 4.0), 1e-6);
 }
 
+TEST(CombVoice, FlatLoopDecaysByTheLoopGainPerPeriod)
+{
+    // Resonance 0 and damping 0 make both loop filters flat; at 441 Hz the loop is 100
+    // samples long. An impulse then returns every 100 samples, scaled by the loop gain
+    // (the limiter stays out of the way at this level).
+    DspDriver drv;
+    drv.set_real(2, 441.0);
+    drv.set_real(7, 0.8);
+    drv.set_real(15, 0.0);
+    drv.set_real(19, 0.0);
+    drv.set_real(27, 20480.0);
+    std::vector<float> silence(256, 0.0f), l(256), r(256);
+    drv.render(silence.data(), silence.data(), l.data(), r.data(), 256);
+    const int n = 1000;
+    std::vector<float> in(n, 0.0f), out_l(n), out_r(n);
+    in[0] = 0.01f;
+    drv.render(in.data(), in.data(), out_l.data(), out_r.data(), n);
+    const double g = std::pow(std::sin(std::numbers::pi / 2.0 * 0.8), 160.0 / 441.0);
+    ASSERT_NEAR(voice0(drv).get_loop_gain(), g, 1e-6);
+    for (int k = 1; k < 8; ++k) {
+        const double ratio = out_l[100 * (k + 1)] / static_cast<double>(out_l[100 * k]);
+        EXPECT_NEAR(ratio, g, 0.01) << k;
+        EXPECT_EQ(out_l[100 * k], out_r[100 * k]);
+    }
+}
+
 TEST(CombVoice, AmountZeroPassesInputUnchanged)
 {
     // No feedback, flat filters, unity input gain: the voice is the identity and the
