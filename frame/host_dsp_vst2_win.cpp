@@ -52,6 +52,11 @@ bool HostDspVst2Win::is_output_connected(int group, int chn)
     return channel >= 0 && plugin_->isOutputConnected(channel);
 }
 
+MidiMgr* HostDspVst2Win::get_midi_mgr()
+{
+    return plugin_ != nullptr ? plugin_->get_midi_mgr() : nullptr;
+}
+
 ParamReorder* HostDspVst2Win::get_param_reorder()
 {
     return plugin_ != nullptr ? &plugin_->use_reorder() : nullptr;

@@ -19,7 +19,7 @@ public:
     void get_tempo(HostTempo& info) override;
     bool is_input_connected(int group, int chn) override;
     bool is_output_connected(int group, int chn) override;
-    MidiMgr* get_midi_mgr() override { return nullptr; }
+    MidiMgr* get_midi_mgr() override;
     ParamReorder* get_param_reorder() override;
 
 private:

@@ -3,6 +3,8 @@
 #include "frame/host_dsp_vst2_win.h"
 #include "frame/host_gui_vst2_win.h"
 #include "frame/vst2_win_plugin.h"
+#include "midi/midi_dev_sel_dispatcher.h"
+#include "midi/midi_mgr.h"
 #include "preset/bank_file.h"
 
 #include <memory>
@@ -39,6 +41,16 @@ AEffect* make_instance(audioMasterCallback host)
     plugin->settings_subdir = kSettingsSubdir;
     if (dsp_object->init() != 0) {
         throw std::runtime_error("main() : Cannot initialize the DSP.");
+    }
+    // MIDI: the persistent options, the default controller map (NRPN n for item n), then
+    // the device lists with the host's stream selected.
+    if (fxbase::MidiMgr* midi = plugin->get_midi_mgr(); midi != nullptr) {
+        midi->set_nbr_lfo(KestrelDsp::NBR_LFO);
+        midi->set_options_name("Kestrel");
+        midi->read_options();
+        midi->reset_map();
+        plugin->get_midi_dispatcher()->build_lists();
+        plugin->get_midi_dispatcher()->select_default(true);
     }
     const fxbase::BankManager& programs = plugin->use_bank();
     if (programs.get_nbr_prog() > 0 && programs.use_prog(0).get_extra_size() > 0) {

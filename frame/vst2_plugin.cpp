@@ -5,6 +5,10 @@
 #include "frame/gui_interface.h"
 #include "frame/host_dsp_interface.h"
 #include "frame/host_gui_interface.h"
+#include "frame/midi_receiver_interface.h"
+#include "midi/midi_dev_sel_dispatcher.h"
+#include "midi/midi_mgr.h"
+#include "midi/vst2_midi.h"
 #include "param/normalized_param_interface.h"
 #include "preset/program_slot.h"
 #include "sys/clock.h"
@@ -75,6 +79,17 @@ Vst2Plugin::Vst2Plugin(audioMasterCallback host, std::unique_ptr<DspInterface>&&
     canMono(dsp_->get_info_num("can_mono") != 0.0);
     isSynth(dsp_->get_info_str("plugin_category") == "instrument");
     reorder_.init(*dsp_);
+    if (dsp_object_ != nullptr) {
+        // The MIDI manager sets parameters through this object and plays notes into the
+        // DSP's receiver; the host's stream is the first device component.
+        midi_mgr_ = std::make_unique<MidiMgr>();
+        midi_mgr_->set_dsp(dsp_.get(), dynamic_cast<MidiReceiverInterface*>(dsp_.get()));
+        midi_mgr_->set_plugin_cmd(this);
+        vst_midi_comp_ = std::make_unique<Vst2MidiDevSelComp>();
+        vst_midi_comp_->set_plugin(this);
+        midi_dispatcher_ = std::make_unique<MidiDevSelDispatcher>(*midi_mgr_);
+        midi_dispatcher_->register_comp(vst_midi_comp_.get());
+    }
 }
 
 void Vst2Plugin::adopt_bridges(std::unique_ptr<HostDspInterface> host_dsp, std::unique_ptr<HostGuiInterface> host_gui)
@@ -91,6 +106,12 @@ Vst2Plugin::~Vst2Plugin()
     if (gui_ != nullptr) {
         gui_->deinit();
     }
+    if (midi_dispatcher_ != nullptr) {
+        midi_dispatcher_->close_all();
+    }
+    midi_dispatcher_.reset();
+    vst_midi_comp_.reset();
+    midi_mgr_.reset();
     dsp_.reset();
     gui_.reset();
 }
@@ -357,7 +378,9 @@ bool Vst2Plugin::set_param_and_automate(int index, float value, std::int32_t pri
     if (!set_param_from(index, value, priority)) {
         return false;
     }
-    // No MIDI manager in this build: no controller feedback.
+    if (midi_mgr_ != nullptr) {
+        midi_mgr_->send_param(0, index, live_values_[index].load(std::memory_order_relaxed));
+    }
     automate_host(reorder_.to_host(index), live_values_[index].load(std::memory_order_relaxed));
     updateDisplay();
     return true;
@@ -383,6 +406,9 @@ void Vst2Plugin::apply_program(const ProgramSlot& program, std::int32_t priority
         const float value = current.get_param(k);
         if (gui_ != nullptr) {
             gui_->param_changed(k, value, priority);
+        }
+        if (midi_mgr_ != nullptr) {
+            midi_mgr_->send_param(0, k, value);
         }
         if (automate) {
             automate_host(reorder_.to_host(k), value);
@@ -469,10 +495,17 @@ void Vst2Plugin::process_block(float** inputs, float** outputs, VstInt32 frames,
             last_tempo_ = bpm;
         }
     }
+    // The system MIDI input drains into the DSP and the host gets last block's MIDI output.
+    if (midi_mgr_ != nullptr) {
+        midi_mgr_->begin_block();
+    }
     if (adding) {
         dsp_->process_adding(outputs, inputs, frames);
     } else {
         dsp_->process_replacing(outputs, inputs, frames);
+    }
+    if (midi_mgr_ != nullptr) {
+        midi_mgr_->end_block();
     }
 }
 
@@ -486,9 +519,15 @@ void Vst2Plugin::processReplacing(float** inputs, float** outputs, VstInt32 samp
     process_block(inputs, outputs, sample_frames, false);
 }
 
-VstInt32 Vst2Plugin::processEvents(VstEvents* /*events*/)
+VstInt32 Vst2Plugin::processEvents(VstEvents* events)
 {
-    // Without a MIDI manager the events have nowhere to go; they are taken all the same.
+    // Events are decoded when the host's MIDI input is the open input; either way they
+    // are taken.
+    if (midi_mgr_ != nullptr && vst_midi_comp_ != nullptr) {
+        if (Vst2MidiIn* in = vst_midi_comp_->get_input(); in != nullptr) {
+            in->process_events(events);
+        }
+    }
     return 1;
 }
 
@@ -588,7 +627,7 @@ VstInt32 Vst2Plugin::canDo(const char* text)
     }
     for (const char* midi : {"sendVstMidiEvent", "sendVstEvents", "receiveVstMidiEvent", "receiveVstEvents"}) {
         if (std::strcmp(text, midi) == 0) {
-            return -1;  // no MIDI manager in this build
+            return midi_mgr_ != nullptr ? 1 : -1;
         }
     }
     return 0;

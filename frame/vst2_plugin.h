@@ -29,7 +29,10 @@
 
 namespace fxbase {
 
+class MidiDevSelDispatcher;
+class MidiMgr;
 class NormalizedParamInterface;
+class Vst2MidiDevSelComp;
 
 class Vst2Plugin : public AudioEffectX, public PluginCmdInterface {
 public:
@@ -90,6 +93,10 @@ public:
     DspInterface& use_dsp() { return *dsp_; }
     GuiInterface* get_gui() const { return gui_.get(); }
     ParamReorder& use_reorder() { return reorder_; }
+    // The MIDI objects, present when a DSP object was given; null otherwise.
+    MidiMgr* get_midi_mgr() const { return midi_mgr_.get(); }
+    MidiDevSelDispatcher* get_midi_dispatcher() const { return midi_dispatcher_.get(); }
+    Vst2MidiDevSelComp* get_vst_midi_comp() const { return vst_midi_comp_.get(); }
     // The host program bank, with the pending parameter writes folded in. User-interface thread.
     const BankManager& use_bank();
     // The host channel of channel `chn` of input (output) pin group `group`, or -1.
@@ -138,6 +145,10 @@ private:
     PinTable out_pins_;
     ParamReorder reorder_;
     std::vector<std::uint8_t> chunk_;
+    // Torn down explicitly in the destructor: dispatcher, host component, manager.
+    std::unique_ptr<MidiMgr> midi_mgr_;
+    std::unique_ptr<Vst2MidiDevSelComp> vst_midi_comp_;
+    std::unique_ptr<MidiDevSelDispatcher> midi_dispatcher_;
 };
 
 }  // namespace fxbase

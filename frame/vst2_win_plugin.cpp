@@ -1,10 +1,32 @@
 #include "frame/vst2_win_plugin.h"
 
 #include "frame/module_dir.h"
+#include "midi/mci_midi.h"
+#include "midi/midi_dev_sel_dispatcher.h"
 
 #include <cfenv>
 
 namespace fxbase {
+
+Vst2WinPlugin::Vst2WinPlugin(audioMasterCallback host, std::unique_ptr<DspInterface>&& dsp,
+                             std::unique_ptr<GuiInterface>&& gui, void* dsp_object, const BankManager& bank,
+                             VstInt32 unique_id)
+    : Vst2Plugin(host, std::move(dsp), std::move(gui), dsp_object, bank, unique_id)
+{
+    if (MidiDevSelDispatcher* dispatcher = get_midi_dispatcher(); dispatcher != nullptr) {
+        mci_midi_comp_ = std::make_unique<MciMidiDevSelComp>();
+        dispatcher->register_comp(mci_midi_comp_.get());
+    }
+}
+
+Vst2WinPlugin::~Vst2WinPlugin()
+{
+    if (MidiDevSelDispatcher* dispatcher = get_midi_dispatcher(); dispatcher != nullptr && mci_midi_comp_) {
+        dispatcher->close_all();
+        dispatcher->unregister_comp(mci_midi_comp_.get());
+    }
+    mci_midi_comp_.reset();
+}
 
 namespace {
 

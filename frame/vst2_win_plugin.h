@@ -5,11 +5,19 @@
 
 #include "frame/vst2_plugin.h"
 
+#include <memory>
+
 namespace fxbase {
+
+class MciMidiDevSelComp;
 
 class Vst2WinPlugin : public Vst2Plugin {
 public:
-    using Vst2Plugin::Vst2Plugin;
+    // As Vst2Plugin; with a DSP object the system's MIDI ports join the device lists.
+    Vst2WinPlugin(audioMasterCallback host, std::unique_ptr<DspInterface>&& dsp, std::unique_ptr<GuiInterface>&& gui,
+                  void* dsp_object, const BankManager& bank, VstInt32 unique_id);
+    // The system MIDI component goes first, its devices closed.
+    ~Vst2WinPlugin() override;
 
     // Audio thread: round-to-nearest for the call, the host's mode restored afterwards.
     void process(float** inputs, float** outputs, VstInt32 sample_frames) override;
@@ -17,6 +25,9 @@ public:
 
     // The host's answer, else the directory of the plug-in library.
     std::string get_plugin_dir() override;
+
+private:
+    std::unique_ptr<MciMidiDevSelComp> mci_midi_comp_;
 };
 
 }  // namespace fxbase

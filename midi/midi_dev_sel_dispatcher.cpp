@@ -51,6 +51,15 @@ void MidiDevSelDispatcher::register_comp(MidiDevSelCompInterface* comp)
     }
 }
 
+void MidiDevSelDispatcher::unregister_comp(MidiDevSelCompInterface* comp)
+{
+    comps_.erase(std::remove(comps_.begin(), comps_.end(), comp), comps_.end());
+    inputs_.erase(std::remove_if(inputs_.begin(), inputs_.end(), [comp](const Entry& e) { return e.comp == comp; }),
+                  inputs_.end());
+    outputs_.erase(std::remove_if(outputs_.begin(), outputs_.end(), [comp](const Entry& e) { return e.comp == comp; }),
+                   outputs_.end());
+}
+
 void MidiDevSelDispatcher::build_lists()
 {
     inputs_.clear();

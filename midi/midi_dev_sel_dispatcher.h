@@ -25,6 +25,8 @@ public:
 
     // Appends a component (not owned; it must outlive the dispatcher or be closed first).
     void register_comp(MidiDevSelCompInterface* comp);
+    // Forgets a component before it goes away; close its devices (close_all) first.
+    void unregister_comp(MidiDevSelCompInterface* comp);
     // Asks every component, in order, for its inputs and then its outputs.
     void build_lists();
     bool is_built() const { return built_; }
