@@ -355,7 +355,7 @@ TEST_F(Vst2PluginTest, RecordAndIdentity)
     const struct {
         const char* text;
         VstIntPtr answer;
-    } can_do[] = {{"receiveVstTimeInfo", 1}, {"sendVstMidiEvent", -1}, {"receiveVstEvents", -1}, {"offline", 0},
+    } can_do[] = {{"receiveVstTimeInfo", 1}, {"sendVstMidiEvent", 1}, {"receiveVstEvents", 1}, {"offline", 0},
                   {"receivevsttimeinfo", 0}};
     for (const auto& c : can_do) {
         std::string t = c.text;
