@@ -117,7 +117,8 @@ std::vector<float> make_check_signal()
     const std::size_t hit_every = kSignalFrames / 8;
     double envelope = 0.0;
     // A chord of three notes (A3, C#4, E4) entering at a third of the way, in both sides.
-    const double steps[] = {220.0 / kCheckSampleRate, 277.1826 / kCheckSampleRate, 329.6276 / kCheckSampleRate};
+    // Steps per sample at 44.1 kHz (the pitch moves up with a higher rate: the same samples).
+    const double steps[] = {220.0 / 44100.0, 277.1826 / 44100.0, 329.6276 / 44100.0};
     double phases[] = {0.0, 0.25, 0.5};
     for (std::size_t i = 0; i < kSignalFrames; ++i) {
         if (i % hit_every == 0) {
@@ -142,13 +143,13 @@ std::vector<float> make_check_signal()
     return out;
 }
 
-std::vector<float> render_program(const PluginLibrary& library, VstInt32 program)
+std::vector<float> render_program(const PluginLibrary& library, VstInt32 program, double sample_rate)
 {
     Vst2Host h;
     if (library.entry() == nullptr || h.open(library.entry(), library.directory()) != 0) {
         return {};
     }
-    h.set_sample_rate(kCheckSampleRate);
+    h.set_sample_rate(sample_rate);
     h.set_block_size(kCheckBlockSize);
     h.set_program(program);
     h.resume();

@@ -13,7 +13,9 @@ namespace host {
 
 class Vst2Host;
 
-constexpr double kCheckSampleRate = 44100.0;
+// The rates the check renders at: the coefficients and the library functions behind them
+// differ with the rate.
+constexpr double kCheckSampleRates[] = {44100.0, 96000.0};
 constexpr VstInt32 kCheckBlockSize = 500;  // not a divisor of the length: a short last block
 
 // Everything a host learns from an instance before it plays audio.
@@ -48,10 +50,10 @@ std::string to_text(const PluginIdentity& id);
 // (no C-library mathematics), so both platforms feed the plug-ins the same samples.
 std::vector<float> make_check_signal();
 
-// Renders the check signal through a fresh instance from `library` set to `program`
-// (sample rate and block size above, host tempo 120). Answers the interleaved stereo
+// Renders the check signal through a fresh instance from `library` set to `program` at
+// `sample_rate` (block size above, host tempo 120). Answers the interleaved stereo
 // output, or an empty vector when the instance cannot be made.
-std::vector<float> render_program(const PluginLibrary& library, VstInt32 program);
+std::vector<float> render_program(const PluginLibrary& library, VstInt32 program, double sample_rate);
 
 // Raw 32-bit floats in the machine's byte order. write answers 0 or -1; read answers
 // false when the file cannot be read.

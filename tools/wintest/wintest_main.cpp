@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -34,9 +35,10 @@ struct Arguments {
 };
 Arguments args;
 
-std::string program_file(const std::string& dir, VstInt32 program)
+std::string program_file(const std::string& dir, VstInt32 program, double rate)
 {
-    return (std::filesystem::path(dir) / ("program_" + std::to_string(program) + ".f32")).string();
+    const std::string name = "program_" + std::to_string(program) + "_" + std::to_string(static_cast<int>(rate)) + ".f32";
+    return (std::filesystem::path(dir) / name).string();
 }
 
 std::string identity_file(const std::string& dir)
@@ -48,13 +50,14 @@ class LibraryCheck : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(library.open(args.plugin), 0) << args.plugin << ": " << library.error(); }
 
-    // Renders each program once per run; later tests reuse the result.
-    const std::vector<float>& rendered(VstInt32 program)
+    // Renders each program once per rate and run; later tests reuse the result.
+    const std::vector<float>& rendered(VstInt32 program, double rate)
     {
-        static std::map<VstInt32, std::vector<float>> cache;
-        auto it = cache.find(program);
+        static std::map<std::pair<VstInt32, double>, std::vector<float>> cache;
+        const auto key = std::make_pair(program, rate);
+        auto it = cache.find(key);
         if (it == cache.end()) {
-            it = cache.emplace(program, host::render_program(library, program)).first;
+            it = cache.emplace(key, host::render_program(library, program, rate)).first;
         }
         return it->second;
     }
@@ -124,22 +127,25 @@ TEST_F(LibraryCheck, RendersEveryProgram)
     char receive_midi[] = "receiveVstMidiEvent";
     const bool takes_midi = h.dispatch(effCanDo, 0, 0, receive_midi) == 1;
     const VstInt32 comb_mode = h.find_param("Comb Mode");
-    for (VstInt32 p = 0; p < programs; ++p) {
-        const std::vector<float>& out = rendered(p);
-        ASSERT_EQ(out.size(), expected) << "program " << p << " (empty: no instance or non-finite output)";
-        float peak = 0.0f;
-        for (float v : out) {
-            peak = std::max(peak, std::fabs(v));
+    for (double rate : host::kCheckSampleRates) {
+        for (VstInt32 p = 0; p < programs; ++p) {
+            const std::vector<float>& out = rendered(p, rate);
+            ASSERT_EQ(out.size(), expected) << "program " << p << " at " << rate
+                                            << " Hz (empty: no instance or non-finite output)";
+            float peak = 0.0f;
+            for (float v : out) {
+                peak = std::max(peak, std::fabs(v));
+            }
+            h.set_program(p);
+            if (h.param_display(comb_mode) == "MIDI Poly" && !takes_midi) {
+                std::printf("program %d at %g Hz has its voices from MIDI notes and the plug-in takes no MIDI: "
+                            "peak %g\n", p, rate, peak);
+            } else {
+                EXPECT_GT(peak, 1e-3f) << "program " << p << " at " << rate << " Hz is silent";
+            }
+            EXPECT_LT(peak, 16.0f) << "program " << p << " at " << rate << " Hz";
+            EXPECT_EQ(host::write_floats(program_file(args.out_dir, p, rate), out), 0);
         }
-        h.set_program(p);
-        const bool needs_notes = h.param_display(comb_mode) == "MIDI Poly";
-        if (needs_notes && !takes_midi) {
-            std::printf("program %d has its voices from MIDI notes and the plug-in takes no MIDI: peak %g\n", p, peak);
-        } else {
-            EXPECT_GT(peak, 1e-3f) << "program " << p << " is silent";
-        }
-        EXPECT_LT(peak, 16.0f) << "program " << p;
-        EXPECT_EQ(host::write_floats(program_file(args.out_dir, p), out), 0);
     }
 }
 
@@ -159,17 +165,21 @@ public:
         const VstInt32 programs = program_count();
         ASSERT_GT(programs, 0);
         double largest = 0.0;
-        for (VstInt32 p = 0; p < programs; ++p) {
-            std::vector<float> native;
-            ASSERT_TRUE(host::read_floats(program_file(args.native_dir, p), native)) << "program " << p;
-            const std::vector<float>& own = rendered(p);
-            ASSERT_EQ(own.size(), native.size()) << "program " << p;
-            const host::Difference d = host::compare_samples(own, native, kTolerance);
-            std::printf("program %d: largest difference %.3g at frame %zu (%s), %zu samples above %.0e\n", p,
-                        d.largest, d.at / 2, d.at % 2 == 0 ? "left" : "right", d.over, kTolerance);
-            EXPECT_EQ(d.over, 0u) << "program " << p << ": largest difference " << d.largest << " at sample "
-                                  << d.at;
-            largest = std::max(largest, d.largest);
+        for (double rate : host::kCheckSampleRates) {
+            for (VstInt32 p = 0; p < programs; ++p) {
+                std::vector<float> native;
+                ASSERT_TRUE(host::read_floats(program_file(args.native_dir, p, rate), native))
+                    << "program " << p << " at " << rate << " Hz";
+                const std::vector<float>& own = rendered(p, rate);
+                ASSERT_EQ(own.size(), native.size()) << "program " << p << " at " << rate << " Hz";
+                const host::Difference d = host::compare_samples(own, native, kTolerance);
+                std::printf("program %d at %g Hz: largest difference %.3g at frame %zu (%s), %zu samples above "
+                            "%.0e\n", p, rate, d.largest, d.at / 2, d.at % 2 == 0 ? "left" : "right", d.over,
+                            kTolerance);
+                EXPECT_EQ(d.over, 0u) << "program " << p << " at " << rate << " Hz: largest difference "
+                                      << d.largest << " at sample " << d.at;
+                largest = std::max(largest, d.largest);
+            }
         }
         std::printf("largest difference from the native library over all programs: %.3g (tolerance %.0e)\n",
                     largest, kTolerance);
