@@ -48,6 +48,8 @@ public:
     }
 
     float low_limit() const { return low_limit_; }
+    // The segments, for loops that evaluate several samples at once.
+    const CubicSegments<kSegments>& segments() const { return segments_; }
     float high_limit() const { return high_limit_; }
 
 private:

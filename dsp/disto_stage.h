@@ -35,6 +35,8 @@ public:
     static float shape(float x);
 
 private:
+    void shape4(float* b, float g0, float dg, int i0) const;
+
     const dsp::DistoCurve& curve_;
     fxbase::ParamDistoGain gain_;
     FullLfoParam<DistoGainModifier, 1, DefaultAmpModifier> gain_lfo_;

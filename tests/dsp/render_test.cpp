@@ -184,3 +184,37 @@ TEST(FilterStage, ResonanceCoefficientsAndCompensation)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DistoStage, BlockEqualsTheCurveSampleBySample)
+{
+    fxbase::PluginInternal reg;
+    DistoStage stage;
+    ASSERT_EQ(stage.create_params(reg), 0);
+    stage.set_sample_rate(44100.0f);
+    stage.set_nbr_chn(2);
+    std::vector<float> a(63), b(63);
+    for (int i = 0; i < 63; ++i) {
+        a[i] = -20.0f + 40.0f * static_cast<float>(i) / 62.0f;
+        b[i] = 0.37f * static_cast<float>(i % 9) - 1.4f;
+    }
+    a[3] = 16.0f;
+    a[4] = -16.0f;
+    a[5] = 15.999999f;
+    a[6] = -15.999999f;
+    a[7] = std::nanf("");
+    a[8] = INFINITY;
+    a[9] = -INFINITY;
+    a[10] = 0.0f;
+    const std::vector<float> a0 = a, b0 = b;
+    float* bufs[2] = {a.data(), b.data()};
+    stage.process(bufs, 63);  // "Dist Gain" 1, no LFO: the curve alone
+    for (int i = 0; i < 63; ++i) {
+        EXPECT_EQ(a[i], DistoStage::shape(a0[i])) << i << " x=" << a0[i];
+        EXPECT_EQ(b[i], DistoStage::shape(b0[i])) << i;
+    }
+    EXPECT_EQ(a[7], 0.0f);
+}
+
+}  // namespace
