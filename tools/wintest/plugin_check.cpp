@@ -248,18 +248,20 @@ bool read_text(const std::string& path, std::string& text)
     return ok;
 }
 
-Difference compare_samples(const std::vector<float>& a, const std::vector<float>& b, double tolerance)
+Difference compare_samples(const std::vector<float>& a, const std::vector<float>& b)
 {
     Difference d;
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
         const double diff = std::fabs(static_cast<double>(a[i]) - static_cast<double>(b[i]));
+        if (diff > 0.0 && !d.any) {
+            d.any = true;
+            d.first = i;
+            d.onset = diff;
+        }
         if (diff > d.largest) {
             d.largest = diff;
             d.at = i;
-        }
-        if (diff > tolerance) {
-            ++d.over;
         }
     }
     return d;

@@ -65,10 +65,12 @@ bool read_text(const std::string& path, std::string& text);
 struct Difference {
     double largest = 0.0;  // largest magnitude of a sample difference
     std::size_t at = 0;  // interleaved index of the largest one
-    std::size_t over = 0;  // samples that differ by more than the tolerance
+    bool any = false;  // whether any sample differs
+    std::size_t first = 0;  // interleaved index of the first sample that differs
+    double onset = 0.0;  // magnitude of that first difference
 };
 
 // Sample-by-sample difference of two renders of equal length.
-Difference compare_samples(const std::vector<float>& a, const std::vector<float>& b, double tolerance);
+Difference compare_samples(const std::vector<float>& a, const std::vector<float>& b);
 
 }  // namespace host
