@@ -229,8 +229,7 @@ void Voice::release()
 }
 
 template <bool Moving>
-void Voice::run_loop(const float* in0, const float* in1, float* acc0, float* acc1, int n, float e0,
-                     float e1)
+void Voice::run_loop(const float* in_pair, float* acc0, float* acc1, int n, float e0, float e1)
 {
     const float d0 = line_.delay();
     const float g0 = line_.gain();
@@ -299,17 +298,21 @@ void Voice::run_loop(const float* in0, const float* in1, float* acc0, float* acc
         lms = ms;
         const V4f level = (V4f)_mm_cvtpd_ps((__m128d)((V2l)ms & (V2l)abs_mask));
         const V4f gain = lgain / (V4f)_mm_sqrt_ps(_mm_max_ps((__m128)level, (__m128)lthr));
-        const V4f w = yo * gain + V4f{in0[i], in1[i], 0.0f, 0.0f};
+        const V4f w = yo * gain + load2(in_pair, static_cast<std::uint32_t>(i));
         store2(frames, write, w);
+        store2(out_pair_, static_cast<std::uint32_t>(i), w);
         write = (write + 1) & mask;
-
-        const float env = amp * (e0 + static_cast<float>(i) * de);
-        acc0[i] += w[0] * env;
-        if (acc1 != nullptr) {
-            acc1[i] += w[1] * env;
-        }
     }
     line_.advance_write(static_cast<std::uint32_t>(n));
+
+    for (int i = 0; i < n; ++i) {
+        acc0[i] += out_pair_[2 * i] * (amp * (e0 + static_cast<float>(i) * de));
+    }
+    if (acc1 != nullptr) {
+        for (int i = 0; i < n; ++i) {
+            acc1[i] += out_pair_[2 * i + 1] * (amp * (e0 + static_cast<float>(i) * de));
+        }
+    }
     st_.bx1 = bx1;
     st_.bx2 = bx2;
     st_.by1 = by1;
@@ -342,29 +345,42 @@ void Voice::process(float* const* out, const float* const* in, int n)
     env_.advance(n);
     const float e1 = env_.value();
 
-    const float* in0 = core_.use_silent_buffer();
-    const float* in1 = in0;
+    // The input, left and right interleaved: scaled by the input gain ramp while the gate
+    // is open, else the silent buffer.
+    const float* silent = core_.use_silent_buffer();
     if (gate_) {
         const float g0 = prev_input_gain_;
         const float dg = (input_gain_ - g0) / static_cast<float>(n);
-        const int nbr_in = nbr_chn_;
-        for (int c = 0; c < nbr_in; ++c) {
-            const float* src = in[c];
-            float* dst = in_buf_[c];
-            for (int i = 0; i < n; ++i) {
-                dst[i] = src[i] * (g0 + static_cast<float>(i) * dg);
-            }
-            SynthCore::add_anti_denormal(dst, n);
+        const float* src_l = in[0];
+        for (int i = 0; i < n; ++i) {
+            in_pair_[2 * i] = src_l[i] * (g0 + static_cast<float>(i) * dg);
         }
-        in0 = in_buf_[0];
-        in1 = (nbr_in == 2) ? in_buf_[1] : core_.use_silent_buffer();
+        in_pair_[0] += 1e-20f * 5.0f;
+        in_pair_[2 * (n / 2)] -= 1e-20f * 3.0f;
+        if (nbr_chn_ == 2) {
+            const float* src_r = in[1];
+            for (int i = 0; i < n; ++i) {
+                in_pair_[2 * i + 1] = src_r[i] * (g0 + static_cast<float>(i) * dg);
+            }
+            in_pair_[1] += 1e-20f * 5.0f;
+            in_pair_[2 * (n / 2) + 1] -= 1e-20f * 3.0f;
+        } else {
+            for (int i = 0; i < n; ++i) {
+                in_pair_[2 * i + 1] = silent[i];
+            }
+        }
+    } else {
+        for (int i = 0; i < n; ++i) {
+            in_pair_[2 * i] = silent[i];
+            in_pair_[2 * i + 1] = silent[i];
+        }
     }
 
     float* acc1 = (nbr_chn_ == 2) ? out[1] : nullptr;
     if (freq_ == line_freq_ && loop_gain_ == line_.gain()) {
-        run_loop<false>(in0, in1, out[0], acc1, n, e0, e1);
+        run_loop<false>(in_pair_, out[0], acc1, n, e0, e1);
     } else {
-        run_loop<true>(in0, in1, out[0], acc1, n, e0, e1);
+        run_loop<true>(in_pair_, out[0], acc1, n, e0, e1);
         line_.set_gain(loop_gain_);
         set_line_freq(freq_);
     }

@@ -77,7 +77,7 @@ private:
     void design_filters();
 
     template <bool Moving>
-    void run_loop(const float* in0, const float* in1, float* acc0, float* acc1, int n, float e0, float e1);
+    void run_loop(const float* in_pair, float* acc0, float* acc1, int n, float e0, float e1);
 
     SynthCore& core_;
     int nbr_chn_ = 1;
@@ -121,5 +121,7 @@ private:
     };
     LoopState st_;
 
-    alignas(16) float in_buf_[2][MAX_BLOCK] = {};
+    // One sub-block of input and output, left and right interleaved.
+    alignas(16) float in_pair_[2 * MAX_BLOCK] = {};
+    alignas(16) float out_pair_[2 * MAX_BLOCK] = {};
 };
