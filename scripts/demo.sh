@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# The main job: renders the built-in demo through the plug-in's programs into out/.
+# The main job: renders the built-in demo through every program of the plug-in into
+# out/ (one WAV per program, with its peak and RMS), then draws the skin's contact
+# sheet and one of each control style into out/skin-sheet.png and out/controls.png.
 set -euo pipefail
 build=$1
 mkdir -p out
-if [ -x "$build/tools/render/kestrel-render" ] && ls "$build"/kestrel.so >/dev/null 2>&1; then
-    exec "$build/tools/render/kestrel-render" --demo-all "$build/kestrel.so" out
-fi
-echo "Built so far (the plug-in and its renderer are not there yet):"
-find "$build" -maxdepth 3 -type f -perm -u+x ! -name '*.sh' ! -path '*/CMakeFiles/*' | sort
+"$build/tools/render/kestrel-render" --demo-all "$PWD/$build/kestrel.so" out
+"$build/tools/skinsheet/kestrel_skinsheet" out/skin-sheet.png
+"$build/tools/controlsheet/kestrel_controlsheet" out/controls.png
