@@ -1,4 +1,5 @@
 // The plug-in library's entry: one call per instance, from the host that loads it.
+#include "basic/setting_mgr.h"
 #include "dsp/kestrel_dsp.h"
 #include "frame/host_dsp_vst2_win.h"
 #include "frame/host_gui_vst2_win.h"
@@ -55,6 +56,10 @@ AEffect* make_instance(audioMasterCallback host)
     const fxbase::BankManager& programs = plugin->use_bank();
     if (programs.get_nbr_prog() > 0 && programs.use_prog(0).get_extra_size() > 0) {
         plugin->programsAreChunks(true);
+    }
+    // The last setting file, when the user asked for it to be loaded at start.
+    if (auto* settings = dynamic_cast<fxbase::SettingMgr*>(dsp_object->get_setting_mgr()); settings != nullptr) {
+        settings->use_autoload().run_autoload();
     }
     dsp_object->set_default_state();
     plugin->setProgram(0);
