@@ -423,10 +423,17 @@ void Vst2Plugin::apply_program(const ProgramSlot& program, std::int32_t priority
 // ---------------------------------------------------------------------------
 // Set-up calls. User-interface thread.
 
+// A rate outside the DSP's range (0, negative, absurd, NaN from a careless host) would
+// break its filters: NaN is ignored, anything else is held inside the range.
 void Vst2Plugin::setSampleRate(float sample_rate)
 {
-    AudioEffectX::setSampleRate(sample_rate);
-    dsp_->set_sample_freq(sample_rate);
+    if (std::isnan(sample_rate)) {
+        return;
+    }
+    const double rate = std::min(std::max(static_cast<double>(sample_rate), dsp_->get_min_sample_freq()),
+                                 dsp_->get_max_sample_freq());
+    AudioEffectX::setSampleRate(static_cast<float>(rate));
+    dsp_->set_sample_freq(rate);
     dsp_->refresh_after_reset();
 }
 

@@ -602,10 +602,16 @@ TEST_F(Vst2PluginTest, PinsAndSetup)
     const int refreshes = seen.refreshes;
     dispatch(effSetSampleRate, 0, 0, nullptr, 96000.0f);
     EXPECT_EQ(seen.sample_freq, 96000.0);
+    // Rates outside the DSP's range are held inside it; NaN is ignored.
+    for (const auto& [rate, taken] : {std::pair{0.0f, 44100.0}, {1e9f, 384000.0}, {std::nanf(""), 384000.0}}) {
+        dispatch(effSetSampleRate, 0, 0, nullptr, rate);
+        EXPECT_EQ(seen.sample_freq, taken) << rate;
+    }
+    EXPECT_EQ(plugin->getSampleRate(), 384000.0f);
     dispatch(effMainsChanged, 0, 0);
-    EXPECT_EQ(seen.refreshes, refreshes + 2);
+    EXPECT_EQ(seen.refreshes, refreshes + 4);
     EXPECT_EQ(dispatch(effSetBlockSizeAndSampleRate, 0, 256, nullptr, 48000.0f), 1);
-    EXPECT_EQ(seen.sample_freq, 96000.0);  // stored only
+    EXPECT_EQ(seen.sample_freq, 384000.0);  // stored only
 }
 
 TEST_F(Vst2PluginTest, ClosingDeinitsAndDeletes)
