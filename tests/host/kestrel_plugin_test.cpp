@@ -92,6 +92,7 @@ protected:
         std::vector<float> left;
         host::RenderJob job;
         job.source = &source;
+        job.midi = host::demo_midi_frames(44100.0);
         job.sink = [&](const float* data, std::int64_t frames) {
             for (std::int64_t i = 0; i < frames; ++i) {
                 left.push_back(data[2 * i]);

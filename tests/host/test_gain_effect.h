@@ -7,7 +7,7 @@
 // or "invert"). Programs: 0 "Unity" (0 dB, normal), 1 "Quiet Invert" (-24 dB, invert).
 // Chunks: "TGBK" + count + programs (bank), "TGPR" + one program, each program 24 name
 // bytes and two floats. effVendorSpecific with index 'tmpo' answers the last host tempo
-// seen in process, times 100.
+// seen in process, times 100; with 'note' the note-ons received inside their block.
 
 #include "frame/audio_effect_x.h"
 #include "frame/bounded_text.h"
@@ -136,8 +136,21 @@ public:
     VstInt32 canDo(const char* text) override { return std::strcmp(text, "receiveVstTimeInfo") == 0 ? 1 : 0; }
     VstIntPtr vendorSpecific(VstInt32 index, VstIntPtr, void*, float) override
     {
+        if (index == vst_four_cc('n', 'o', 't', 'e')) {
+            return note_ons_;
+        }
         return index == vst_four_cc('t', 'm', 'p', 'o') ? static_cast<VstIntPtr>(std::lround(tempo_.load() * 100.0))
                                                        : 0;
+    }
+    VstInt32 processEvents(VstEvents* events) override
+    {
+        for_each_midi_event(events, [this](const VstMidiEvent& e) {
+            if ((static_cast<unsigned char>(e.midiData[0]) & 0xf0) == 0x90 && e.midiData[2] != 0 && e.deltaFrames >= 0
+                && e.deltaFrames < block_size_) {
+                ++note_ons_;
+            }
+        });
+        return 1;
     }
 
     VstInt32 getChunk(void** data, bool is_preset) override
@@ -234,5 +247,6 @@ private:
     Program programs_[kNumPrograms] = {};
     std::atomic<float> values_[kNumParams] = {};
     std::atomic<double> tempo_{0.0};
+    int note_ons_ = 0;
     std::vector<unsigned char> chunk_;
 };

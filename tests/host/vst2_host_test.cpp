@@ -182,6 +182,7 @@ TEST_F(HostTest, RendersThroughTheProgramWithTheHostTempo)
     host::RenderJob job;
     job.source = &source;
     job.tail_frames = 250;
+    job.midi = host::demo_midi_frames(48000.0);
     job.sink = [&](const float* data, std::int64_t frames) {
         out.insert(out.end(), data, data + frames * 2);
         return 0;
@@ -200,6 +201,7 @@ TEST_F(HostTest, RendersThroughTheProgramWithTheHostTempo)
     EXPECT_GT(stats.rms, 0.0);
     EXPECT_EQ(out.back(), 0.0f);  // the tail is silence through a gain
     EXPECT_EQ(h->dispatch(effVendorSpecific, kTempoQuery), 13300);
+    EXPECT_EQ(h->dispatch(effVendorSpecific, vst_four_cc('n', 'o', 't', 'e')), 7);  // bass, 5 chord notes, low note
 }
 
 TEST_F(HostTest, HostWithoutTimeInfo)

@@ -126,6 +126,23 @@ void add_sweep(StereoSignal& s, double rate, Noise& noise)
 
 }  // namespace
 
+std::vector<DemoMidi> make_demo_midi()
+{
+    std::vector<DemoMidi> midi;
+    auto note = [&](double on, double off, unsigned char key) {
+        midi.push_back({on, 0x90, key, 100});
+        midi.push_back({off, 0x80, key, 64});
+    };
+    note(0.0, kDrumsEnd, 36);
+    const unsigned char chord[] = {48, 52, 55, 60, 64};
+    for (std::size_t n = 0; n < std::size(chord); ++n) {
+        note(kChordStart + n * 0.035, kChordEnd, chord[n]);
+    }
+    note(kSweepStart, kSweepEnd, 43);
+    std::stable_sort(midi.begin(), midi.end(), [](const DemoMidi& a, const DemoMidi& b) { return a.seconds < b.seconds; });
+    return midi;
+}
+
 double demo_signal_seconds()
 {
     return kSweepEnd;

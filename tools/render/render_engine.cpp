@@ -27,6 +27,15 @@ std::int64_t MemorySource::read(float* interleaved, std::int64_t frames)
     return static_cast<std::int64_t>(n);
 }
 
+std::vector<TimedMidi> demo_midi_frames(double sample_rate)
+{
+    std::vector<TimedMidi> frames;
+    for (const DemoMidi& m : make_demo_midi()) {
+        frames.push_back({static_cast<std::int64_t>(m.seconds * sample_rate), m.status, m.data1, m.data2});
+    }
+    return frames;
+}
+
 double to_dbfs(double level)
 {
     return level > 0.0 ? 20.0 * std::log10(level) : -std::numeric_limits<double>::infinity();
@@ -57,6 +66,7 @@ int render(Vst2Host& host, RenderJob& job, RenderStats& stats)
     double sum_squares = 0.0;
     std::int64_t tail_left = job.tail_frames;
     bool source_done = job.source == nullptr;
+    std::size_t next_midi = 0;
     while (true) {
         std::int64_t frames = 0;
         if (!source_done) {
@@ -79,6 +89,13 @@ int render(Vst2Host& host, RenderJob& job, RenderStats& stats)
                 ins[k][i] = in_interleaved[i * in_channels + from];
             }
         }
+        // The block's MIDI goes first, each message at its offset in the block.
+        while (next_midi < job.midi.size() && job.midi[next_midi].frame < stats.frames + frames) {
+            const TimedMidi& m = job.midi[next_midi++];
+            host.queue_midi(static_cast<VstInt32>(std::max<std::int64_t>(0, m.frame - stats.frames)), m.status, m.data1,
+                            m.data2);
+        }
+        host.send_midi();
         host.process(in_ptrs.data(), out_ptrs.data(), static_cast<VstInt32>(frames));
         for (int c = 0; c < out_channels; ++c) {
             const auto& from = outs[std::min(c, plugin_outs - 1)];

@@ -2,6 +2,7 @@
 // Runs audio through an open plug-in instance block by block: file or memory in, any
 // writer out, with the output's level measured on the way. Platform-free.
 
+#include "tools/render/demo_signal.h"
 #include "tools/render/vst2_host.h"
 
 #include <cstdint>
@@ -34,6 +35,13 @@ private:
     std::size_t position_ = 0;
 };
 
+struct TimedMidi {
+    std::int64_t frame;
+    unsigned char status;
+    unsigned char data1;
+    unsigned char data2;
+};
+
 struct RenderStats {
     std::int64_t frames = 0;  // written
     double peak = 0.0;  // largest magnitude over all channels
@@ -50,6 +58,8 @@ struct RenderJob {
     std::int64_t tail_frames = 0;
     // Receives interleaved output; answers 0, or non-zero to stop with an error.
     std::function<int(const float* interleaved, std::int64_t frames)> sink;
+    // MIDI messages sent along, at frame positions from the start, in time order.
+    std::vector<TimedMidi> midi;
     // Told the frames done so far after every block (may be empty).
     std::function<void(std::int64_t done)> progress;
 };
@@ -57,6 +67,9 @@ struct RenderJob {
 // Renders the whole job through `host`, which must be open and resumed. Answers 0, or the
 // sink's non-zero answer.
 int render(Vst2Host& host, RenderJob& job, RenderStats& stats);
+
+// The demo's MIDI messages at `sample_rate`.
+std::vector<TimedMidi> demo_midi_frames(double sample_rate);
 
 // 20 log10 of a level; -inf for silence.
 double to_dbfs(double level);

@@ -44,7 +44,8 @@ const char* const kUsageText =
     "\n"
     "Renders INPUT (WAV, AIFF or FLAC; mono or stereo; 44.1 to 384 kHz) through the VST 2.0\n"
     "plug-in library PLUGIN into OUTPUT (.wav, .aiff or .flac). Without INPUT a built-in\n"
-    "demo signal is rendered (drum hits, a plucked chord and a noise sweep).\n"
+    "demo signal is rendered (drum hits, a plucked chord and a noise sweep), with MIDI\n"
+    "notes played along for effects that follow MIDI.\n"
     "\n"
     "options:\n"
     "  --program N|NAME     select a program (number from 0, or its name)\n"
@@ -410,6 +411,9 @@ int render_one(const Options& o)
     job.source = source;
     job.out_channels = channels;
     job.tail_frames = tail;
+    if (demo != nullptr) {
+        job.midi = host::demo_midi_frames(rate);
+    }
     job.sink = [&](const float* data, std::int64_t frames) { return writer.write(data, frames); };
     job.progress = [&](std::int64_t done) { bar.update(done); };
     host::RenderStats stats;
@@ -497,6 +501,7 @@ int demo_all(const Options& o)
         host::RenderJob job;
         job.source = &source;
         job.tail_frames = static_cast<std::int64_t>(tail_seconds * rate);
+        job.midi = host::demo_midi_frames(rate);
         job.sink = [&](const float* data, std::int64_t frames) { return writer.write(data, frames); };
         host::RenderStats stats;
         if (host::render(h, job, stats) != 0 || writer.close() != 0) {

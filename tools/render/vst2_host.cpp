@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <cstddef>
 #include <cstring>
 
 namespace host {
@@ -266,6 +267,41 @@ void Vst2Host::process(float** inputs, float** outputs, VstInt32 frames)
     }
     sample_pos_ += frames;
     transport_changed_ = false;
+}
+
+void Vst2Host::queue_midi(VstInt32 offset, unsigned char status, unsigned char data1, unsigned char data2)
+{
+    if (midi_count_ >= kMaxMidi) {
+        return;
+    }
+    VstMidiEvent& e = midi_events_[midi_count_++];
+    e = VstMidiEvent{};
+    e.type = kVstMidiType;
+    e.byteSize = sizeof(VstMidiEvent);
+    e.deltaFrames = offset;
+    e.midiData[0] = static_cast<char>(status);
+    e.midiData[1] = static_cast<char>(data1);
+    e.midiData[2] = static_cast<char>(data2);
+}
+
+void Vst2Host::send_midi()
+{
+    if (midi_count_ == 0) {
+        return;
+    }
+    // A VstEvents record with room for every queued pointer: its header is followed by
+    // the pointer array, as the interface lays it out.
+    static_assert(offsetof(VstEvents, events) % sizeof(VstEvent*) == 0);
+    const std::size_t head = offsetof(VstEvents, events) / sizeof(VstEvent*);
+    midi_list_.assign(head + midi_count_, nullptr);
+    auto* list = reinterpret_cast<VstEvents*>(midi_list_.data());
+    list->numEvents = static_cast<VstInt32>(midi_count_);
+    list->reserved = 0;
+    for (std::size_t i = 0; i < midi_count_; ++i) {
+        midi_list_[head + i] = reinterpret_cast<VstEvent*>(&midi_events_[i]);
+    }
+    dispatch(effProcessEvents, 0, 0, list);
+    midi_count_ = 0;
 }
 
 VstTimeInfo* Vst2Host::time_info()

@@ -87,6 +87,11 @@ public:
     // pointer arrays hold num_inputs() and num_outputs() channels. Advances the transport.
     void process(float** inputs, float** outputs, VstInt32 frames);
 
+    // Queues a MIDI message for the next block at `offset` frames into it (up to 256 per
+    // block; more are dropped), and hands the queue to the plug-in (effProcessEvents).
+    void queue_midi(VstInt32 offset, unsigned char status, unsigned char data1, unsigned char data2);
+    void send_midi();
+
     // ---- what the plug-in told the host (for tests)
     const std::vector<std::pair<VstInt32, float>>& automations() const { return automations_; }
     int display_updates() const { return display_updates_; }
@@ -110,6 +115,10 @@ private:
     double sample_pos_ = 0.0;
     bool transport_changed_ = true;
     VstTimeInfo time_{};
+    static constexpr std::size_t kMaxMidi = 256;
+    std::vector<VstMidiEvent> midi_events_ = std::vector<VstMidiEvent>(kMaxMidi);
+    std::vector<VstEvent*> midi_list_;  // the VstEvents record: count, reserved, pointers
+    std::size_t midi_count_ = 0;
     std::vector<std::pair<VstInt32, float>> automations_;
     int display_updates_ = 0;
     int want_midi_ = 0;
