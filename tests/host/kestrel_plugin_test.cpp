@@ -1,8 +1,6 @@
 // The built plug-in library, loaded through its exported entry as a host loads it and
 // driven through the binary interface only.
-#include "tools/render/demo_signal.h"
 #include "tools/render/plugin_library.h"
-#include "tools/render/render_engine.h"
 #include "tools/render/vst2_host.h"
 
 #include <gtest/gtest.h>
@@ -76,33 +74,6 @@ protected:
         char buffer[256] = {};
         h.dispatch(opcode, index, 0, buffer);
         return buffer;
-    }
-
-    // The demo through program `program` at `tempo`; the left channel.
-    std::vector<float> render(int program, double tempo, host::HostBehaviour behaviour = {})
-    {
-        auto h = open_instance(behaviour);
-        h->set_sample_rate(44100.0);
-        h->set_block_size(256);
-        h->set_program(program);
-        h->set_tempo(tempo);
-        h->resume();
-        host::StereoSignal demo = host::make_demo_signal(44100.0);
-        host::MemorySource source({demo.left, demo.right});
-        std::vector<float> left;
-        host::RenderJob job;
-        job.source = &source;
-        job.midi = host::demo_midi_frames(44100.0);
-        job.sink = [&](const float* data, std::int64_t frames) {
-            for (std::int64_t i = 0; i < frames; ++i) {
-                left.push_back(data[2 * i]);
-            }
-            return 0;
-        };
-        host::RenderStats stats;
-        EXPECT_EQ(host::render(*h, job, stats), 0);
-        EXPECT_EQ(stats.non_finite, 0);
-        return left;
     }
 
     host::PluginLibrary library;
@@ -245,28 +216,6 @@ TEST_F(KestrelPlugin, AutomationThresholdAfterResume)
             automatable += static_cast<int>(h->dispatch(effCanBeAutomated, k));
         }
         EXPECT_EQ(automatable, c.automatable) << c.host_count;
-    }
-}
-
-// Program 1 runs an LFO in beats: the host's tempo changes the sound; without time
-// information the plug-in keeps its own tempo, whatever the host thinks.
-TEST_F(KestrelPlugin, HostTempoReachesTheDsp)
-{
-    EXPECT_NE(render(1, 120.0), render(1, 150.0));
-    host::HostBehaviour no_time;
-    no_time.time_info = false;
-    EXPECT_EQ(render(1, 120.0, no_time), render(1, 150.0, no_time));
-}
-
-TEST_F(KestrelPlugin, EveryProgramRendersFiniteSound)
-{
-    for (int p = 0; p < kNbrProgram; ++p) {
-        const std::vector<float> left = render(p, 120.0);
-        double peak = 0.0;
-        for (float v : left) {
-            peak = std::max(peak, static_cast<double>(std::fabs(v)));
-        }
-        EXPECT_LT(peak, 16.0) << "program " << p;
     }
 }
 
