@@ -569,7 +569,7 @@ void make_pictures()
 
     // Main knob: 128 frames of one turn, frame i pointing 0.625 - i / 128 turn.
     for (int i = 0; i < 128; ++i) {
-        char name[16];
+        char name[24];
         std::snprintf(name, sizeof name, "KN_37_%03d", i);
         save_alpha(name, 44, 44, [i](cairo_t* cr) { knob_body(cr, 22, 22, 15, 0.625 - i / 128.0, true); });
     }
