@@ -155,7 +155,7 @@ void draw_preview(DefaultRenderingBuffer& buf, int ox, int oy, FontInterface& sm
     // Presets (BKG_39).
     const int px = ox + 223;
     for (int i = 0; i < 8; ++i) {
-        char name[16];
+        char name[24];
         std::snprintf(name, sizeof name, "PB_%d_%d", 95 + i, i == 2 ? 2 : 0);
         put(buf, name, px + L::program_buttons.x + 16 * (i % 4), oy + L::program_buttons.y + 16 * (i / 4));
     }
