@@ -36,6 +36,17 @@ std::vector<TimedMidi> demo_midi_frames(double sample_rate)
     return frames;
 }
 
+std::vector<TimedMidi> midi_file_frames(const std::vector<MidiMessage>& messages, double sample_rate)
+{
+    std::vector<TimedMidi> frames;
+    frames.reserve(messages.size());
+    for (const MidiMessage& m : messages) {
+        const auto frame = static_cast<std::int64_t>(std::floor(std::max(0.0, m.seconds) * sample_rate + 0.5));
+        frames.push_back({frame, m.bytes[0], m.bytes[1], m.bytes[2]});
+    }
+    return frames;
+}
+
 double to_dbfs(double level)
 {
     return level > 0.0 ? 20.0 * std::log10(level) : -std::numeric_limits<double>::infinity();

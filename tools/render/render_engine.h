@@ -3,6 +3,7 @@
 // writer out, with the output's level measured on the way. Platform-free.
 
 #include "tools/render/demo_signal.h"
+#include "tools/render/midi_file.h"
 #include "tools/render/vst2_host.h"
 
 #include <cstdint>
@@ -70,6 +71,9 @@ int render(Vst2Host& host, RenderJob& job, RenderStats& stats);
 
 // The demo's MIDI messages at `sample_rate`.
 std::vector<TimedMidi> demo_midi_frames(double sample_rate);
+
+// A MIDI file's messages at `sample_rate`: each at its time's nearest frame, order kept.
+std::vector<TimedMidi> midi_file_frames(const std::vector<MidiMessage>& messages, double sample_rate);
 
 // 20 log10 of a level; -inf for silence.
 double to_dbfs(double level);

@@ -3,6 +3,7 @@
 
 #include "tools/render/audio_file.h"
 #include "tools/render/demo_signal.h"
+#include "tools/render/midi_file.h"
 #include "tools/render/plugin_library.h"
 #include "tools/render/render_engine.h"
 #include "tools/render/terminal.h"
@@ -31,11 +32,16 @@ enum Exit {
     kBadValue = 5,  // a value the plug-in or this tool cannot parse
     kOutputFailed = 6,  // output audio or state file
     kBadOutput = 7,  // the plug-in produced NaN or infinite samples
+    kMidiFailed = 8,  // unreadable or invalid MIDI file
 };
 
 constexpr int kMinRate = 44100;
 constexpr int kMaxRate = 384000;
 constexpr int kMaxBlock = 8192;
+// Rendering goes on this long after the last MIDI message, so released notes ring out.
+constexpr double kMidiTailSeconds = 1.0;
+// Longer MIDI files are taken for damaged ones (a render would run for days).
+constexpr double kMaxMidiSeconds = 3600.0;
 
 const char* const kUsageText =
     "usage: kestrel-render [options] PLUGIN [INPUT] OUTPUT\n"
@@ -56,6 +62,11 @@ const char* const kUsageText =
     "  --rate HZ            sample rate of the demo signal (default 44100)\n"
     "  --format F           output samples: float (default), 24 or 16; FLAC is 24-bit\n"
     "  --tail SECONDS       render this much silence after the input (default 0)\n"
+    "  --midi FILE.mid      play a Standard MIDI File (format 0 or 1) into the plug-in,\n"
+    "                       notes and controllers at their exact samples; the render lasts\n"
+    "                       at least until 1 s after the last message (without INPUT the demo\n"
+    "                       signal repeats for as long as that; the file's notes replace\n"
+    "                       the demo's own)\n"
     "  --load-state FILE    restore the plug-in's bank from a state file first\n"
     "  --save-state FILE    save the plug-in's bank after the settings are applied\n"
     "  --list               list the programs and parameters and exit\n"
@@ -64,7 +75,8 @@ const char* const kUsageText =
     "\n"
     "exit codes: 0 done, 1 usage, 2 plug-in failed to load, 3 input audio unreadable or\n"
     "unsupported, 4 unknown program or parameter, 5 unparsable value, 6 cannot write\n"
-    "output or state, 7 the plug-in produced invalid samples\n";
+    "output or state, 7 the plug-in produced invalid samples, 8 MIDI file unreadable or\n"
+    "invalid\n";
 
 struct Options {
     std::vector<std::string> positional;
@@ -75,6 +87,7 @@ struct Options {
     long rate = kMinRate;
     host::SampleFormat format = host::SampleFormat::float32;
     double tail_seconds = 0.0;
+    std::string midi;
     std::string load_state;
     std::string save_state;
     bool list = false;
@@ -152,6 +165,10 @@ int parse_options(int argc, char** argv, Options& o)
                 return fail(kBadValue, "--tail needs seconds from 0 to 600");
             }
             o.tail_seconds = number;
+        } else if (arg == "--midi") {
+            if (!value(o.midi)) {
+                return fail(kUsage, "--midi needs a MIDI file");
+            }
         } else if (arg == "--load-state") {
             if (!value(o.load_state)) {
                 return fail(kUsage, "--load-state needs a file");
@@ -335,6 +352,18 @@ int render_one(const Options& o)
             return kUsage;
         }
     }
+    std::vector<host::MidiMessage> midi;
+    double midi_end = 0.0;  // seconds the render must reach to play the whole MIDI file
+    if (!o.midi.empty()) {
+        std::string error;
+        if (host::load_midi_file(o.midi, midi, error) != 0) {
+            return fail(kMidiFailed, "cannot read '" + o.midi + "' as a MIDI file: " + error);
+        }
+        if (!midi.empty() && midi.back().seconds > kMaxMidiSeconds) {
+            return fail(kMidiFailed, "'" + o.midi + "' runs longer than an hour");
+        }
+        midi_end = (midi.empty() ? 0.0 : midi.back().seconds) + kMidiTailSeconds;
+    }
     Plugin plugin;
     if (const int r = open_plugin(o.positional[0], plugin); r != kOk) {
         return r;
@@ -373,6 +402,13 @@ int render_one(const Options& o)
         source = &file_source;
     } else if (o.positional.size() == 2) {
         host::StereoSignal signal = host::make_demo_signal(rate);
+        // Repeated to cover the MIDI file, so the notes have something to filter.
+        const auto needed = static_cast<std::size_t>(std::ceil(midi_end * rate));
+        const std::size_t once = signal.left.size();
+        for (std::size_t i = once; once > 0 && i < needed; ++i) {
+            signal.left.push_back(signal.left[i % once]);
+            signal.right.push_back(signal.right[i % once]);
+        }
         demo = std::make_unique<host::MemorySource>(
             std::vector<std::vector<float>>{std::move(signal.left), std::move(signal.right)});
         source = demo.get();
@@ -404,14 +440,17 @@ int render_one(const Options& o)
         return fail(kOutputFailed, "cannot write '" + output + "': " + writer.error());
     }
     start(h, rate, o.block, o.tempo);
-    const auto tail = static_cast<std::int64_t>(o.tail_seconds * rate);
+    const auto midi_frames = static_cast<std::int64_t>(std::ceil(midi_end * rate));
+    const auto tail = std::max(static_cast<std::int64_t>(o.tail_seconds * rate), midi_frames - source->total_frames());
     ProgressBar bar(source->total_frames() + tail,
                     !o.quiet && host::is_terminal(stderr) && source->total_frames() > static_cast<std::int64_t>(5 * rate));
     host::RenderJob job;
     job.source = source;
     job.out_channels = channels;
     job.tail_frames = tail;
-    if (demo != nullptr) {
+    if (!o.midi.empty()) {
+        job.midi = host::midi_file_frames(midi, rate);  // in place of the demo's own notes
+    } else if (demo != nullptr) {
         job.midi = host::demo_midi_frames(rate);
     }
     job.sink = [&](const float* data, std::int64_t frames) { return writer.write(data, frames); };
@@ -529,6 +568,9 @@ int main(int argc, char** argv)
         return r;
     }
     if (o.demo_all) {
+        if (!o.midi.empty()) {
+            return fail(kUsage, "--midi plays into one render, not --demo-all");
+        }
         return demo_all(o);
     }
     if (o.list) {
