@@ -4,6 +4,7 @@
 
 #include <alsa/asoundlib.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -71,11 +72,20 @@ struct AlsaOut {
     int port = 0;
 };
 
+// Whether this machine has a sequencer device at all. Without one, opening the
+// sequencer fails anyway, but the library would print its error to the host's
+// standard error for every instance; its error handler is process-wide and belongs
+// to the host, so we look first instead of replacing it.
+bool sequencer_present()
+{
+    return ::access("/dev/snd/seq", F_OK) == 0;
+}
+
 // Opens a client with one port connected to `addr`; false on any failure.
 bool open_client(int mode, int open_flags, unsigned int caps, const char* port_name, const PortAddr& addr,
                  bool input, snd_seq_t*& seq, int& port)
 {
-    if (snd_seq_open(&seq, "default", mode, open_flags) < 0) {
+    if (!sequencer_present() || snd_seq_open(&seq, "default", mode, open_flags) < 0) {
         seq = nullptr;
         return false;
     }
@@ -205,7 +215,7 @@ private:
     {
         if (!tried_) {
             tried_ = true;
-            if (snd_seq_open(&query_, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK) < 0) {
+            if (!sequencer_present() || snd_seq_open(&query_, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK) < 0) {
                 query_ = nullptr;  // no sequencer on this machine: no ports
             }
         }
