@@ -52,9 +52,13 @@ std::string identity_file(const std::string& dir)
     return (std::filesystem::path(dir) / "identity.txt").string();
 }
 
+// Loaded once and never unloaded, as hosts keep plug-in libraries: what the library's
+// dependencies (the ALSA library) set up for the process stays reachable to the end.
+host::PluginLibrary& library = *new host::PluginLibrary;
+
 class LibraryCheck : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(library.open(args.plugin), 0) << args.plugin << ": " << library.error(); }
+    void SetUp() override { ASSERT_NE(library.entry(), nullptr) << args.plugin << ": " << library.error(); }
 
     // Renders each program once per rate and run; later tests reuse the result.
     const std::vector<float>& rendered(VstInt32 program, double rate)
@@ -73,8 +77,6 @@ protected:
         host::Vst2Host h;
         return h.open(library.entry(), library.directory()) == 0 ? h.num_programs() : 0;
     }
-
-    host::PluginLibrary library;
 };
 
 TEST_F(LibraryCheck, ExportsOnlyItsEntry)
@@ -212,5 +214,6 @@ int main(int argc, char** argv)
         ::testing::RegisterTest("LibraryCheck", "MatchesTheNativeLibrary", nullptr, nullptr, __FILE__, __LINE__,
                                 []() -> LibraryCheck* { return new MatchesNative; });
     }
+    library.open(args.plugin);  // a failure is reported by every test
     return RUN_ALL_TESTS();
 }
