@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -276,6 +277,16 @@ TEST(RenderMidi, EventsReachTheBlockHoldingTheirSampleWithItsOffset)
         m.bytes[2] = 100;
         messages.push_back(m);
     }
+    // A dense burst: 1000 controllers on frame 70, all in one block.
+    for (int i = 0; i < 1000; ++i) {
+        host::MidiMessage m;
+        m.seconds = 0.07;
+        m.bytes[0] = 0xB0;
+        m.bytes[1] = static_cast<std::uint8_t>(i % 128);
+        messages.push_back(m);
+    }
+    std::stable_sort(messages.begin(), messages.end(),
+                     [](const host::MidiMessage& a, const host::MidiMessage& b) { return a.seconds < b.seconds; });
     job.midi = host::midi_file_frames(messages, h.sample_rate());
     host::RenderStats stats;
     ASSERT_EQ(host::render(h, job, stats), 0);
@@ -283,13 +294,23 @@ TEST(RenderMidi, EventsReachTheBlockHoldingTheirSampleWithItsOffset)
     recording = nullptr;
     EXPECT_EQ(stats.frames, 300);
     EXPECT_EQ(effect.bad_events, 0);
+    std::vector<Recorded> notes;
+    int burst = 0;
+    for (const Recorded& r : effect.events) {
+        if (r.status == 0xB0) {
+            burst += r.block_start == 64 && r.delta == 6 ? 1 : 1000;
+        } else {
+            notes.push_back(r);
+        }
+    }
+    EXPECT_EQ(burst, 1000);
     const std::vector<Recorded> expected = {{0, 0, 0x90, 1},  {0, 63, 0x90, 2},  {64, 0, 0x90, 3},
                                             {64, 0, 0x90, 4}, {128, 0, 0x90, 5}, {200, 50, 0x90, 6}};
-    ASSERT_EQ(effect.events.size(), expected.size());
+    ASSERT_EQ(notes.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(effect.events[i].block_start, expected[i].block_start) << i;
-        EXPECT_EQ(effect.events[i].delta, expected[i].delta) << i;
-        EXPECT_EQ(effect.events[i].data1, expected[i].data1) << i;
+        EXPECT_EQ(notes[i].block_start, expected[i].block_start) << i;
+        EXPECT_EQ(notes[i].delta, expected[i].delta) << i;
+        EXPECT_EQ(notes[i].data1, expected[i].data1) << i;
     }
 }
 

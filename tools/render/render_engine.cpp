@@ -78,6 +78,16 @@ int render(Vst2Host& host, RenderJob& job, RenderStats& stats)
     std::int64_t tail_left = job.tail_frames;
     bool source_done = job.source == nullptr;
     std::size_t next_midi = 0;
+    // Room for the most messages any block can hold (any `block` frames in a row), so
+    // that none is dropped however dense the MIDI is.
+    std::size_t most_per_block = 0;
+    for (std::size_t first = 0, last = 0; last < job.midi.size(); ++last) {
+        while (job.midi[last].frame - job.midi[first].frame >= block) {
+            ++first;
+        }
+        most_per_block = std::max(most_per_block, last - first + 1);
+    }
+    host.reserve_midi(most_per_block);
     while (true) {
         std::int64_t frames = 0;
         if (!source_done) {

@@ -271,7 +271,7 @@ void Vst2Host::process(float** inputs, float** outputs, VstInt32 frames)
 
 void Vst2Host::queue_midi(VstInt32 offset, unsigned char status, unsigned char data1, unsigned char data2)
 {
-    if (midi_count_ >= kMaxMidi) {
+    if (midi_count_ >= midi_events_.size()) {
         return;
     }
     VstMidiEvent& e = midi_events_[midi_count_++];
@@ -302,6 +302,14 @@ void Vst2Host::send_midi()
     }
     dispatch(effProcessEvents, 0, 0, list);
     midi_count_ = 0;
+}
+
+void Vst2Host::reserve_midi(std::size_t count)
+{
+    if (count > midi_events_.size()) {
+        midi_events_.resize(count);
+    }
+    midi_list_.reserve(offsetof(VstEvents, events) / sizeof(VstEvent*) + midi_events_.size());
 }
 
 VstTimeInfo* Vst2Host::time_info()

@@ -88,9 +88,13 @@ public:
     void process(float** inputs, float** outputs, VstInt32 frames);
 
     // Queues a MIDI message for the next block at `offset` frames into it (up to 256 per
-    // block; more are dropped), and hands the queue to the plug-in (effProcessEvents).
+    // block, or as many as reserve_midi made room for; more are dropped), and hands the
+    // queue to the plug-in (effProcessEvents).
     void queue_midi(VstInt32 offset, unsigned char status, unsigned char data1, unsigned char data2);
     void send_midi();
+    // Makes room for `count` messages per block, before rendering (queueing then does not
+    // allocate).
+    void reserve_midi(std::size_t count);
 
     // ---- what the plug-in told the host (for tests)
     const std::vector<std::pair<VstInt32, float>>& automations() const { return automations_; }
@@ -115,7 +119,7 @@ private:
     double sample_pos_ = 0.0;
     bool transport_changed_ = true;
     VstTimeInfo time_{};
-    static constexpr std::size_t kMaxMidi = 256;
+    static constexpr std::size_t kMaxMidi = 256;  // room made at construction
     std::vector<VstMidiEvent> midi_events_ = std::vector<VstMidiEvent>(kMaxMidi);
     std::vector<VstEvent*> midi_list_;  // the VstEvents record: count, reserved, pointers
     std::size_t midi_count_ = 0;
