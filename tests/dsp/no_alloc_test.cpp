@@ -9,6 +9,12 @@
 #include <cstdlib>
 #include <new>
 
+#if defined(__GNUC__) && !defined(__clang__)
+// GCC pairs the replaced operator new with the free() in the replaced operator delete
+// and reports a mismatch when optimising; both sides here use malloc and free.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 namespace {
 
 std::atomic<bool> g_counting{false};
