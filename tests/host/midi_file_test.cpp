@@ -154,7 +154,7 @@ TEST(MidiFileReader, RejectsDamagedAndForeignFiles)
         {"format 0 with two tracks", smf(0, 96, {kEnd, kEnd}), "tracks"},
         {"fewer tracks than announced", [] {
              Bytes f = smf(1, 96, {kEnd, kEnd});
-             f.resize(f.size() - 12);
+             f.erase(f.end() - 12, f.end());
              return f;
          }(), "tracks"},
         {"chunk longer than the file", [&] {
