@@ -58,6 +58,7 @@ int KestrelDsp::init()
             }
         }
     }
+    init_settings(host_dsp_);
     set_sample_freq(fs_);
     return finish_registration();
 }

@@ -18,6 +18,7 @@
 #include "frame/notification_flag.h"
 #include "frame/pin_group.h"
 #include "frame/plugin_internal.h"
+#include "frame/setting_dsp_mixin.h"
 #include "param/param_tempo.h"
 
 #include <atomic>
@@ -27,7 +28,8 @@
 class KestrelDsp : public virtual fxbase::DspInterface,
                    public fxbase::MidiReceiverInterface,
                    public fxbase::NotifierInterface,
-                   public fxbase::PluginInternal {
+                   public fxbase::PluginInternal,
+                   public fxbase::SettingDspMixin {
 public:
     static constexpr int NBR_PARAM = 37;
     static constexpr int NBR_LFO = 8;
@@ -43,8 +45,6 @@ public:
     void set_host_dsp(fxbase::HostDspInterface* host_dsp) override { host_dsp_ = host_dsp; }
     fxbase::GuiInterface* get_gui() const override { return gui_; }
     void set_gui(fxbase::GuiInterface* gui) override { gui_ = gui; }
-    basic::SettingMgrInterface* get_setting_mgr() override { return nullptr; }
-    const basic::SettingMgrInterface* get_setting_mgr() const override { return nullptr; }
     int get_nbr_in_groups() const override { return 1; }
     const fxbase::PinGroup& use_in_group(int /*index*/) const override { return in_group_; }
     int get_nbr_out_groups() const override { return 1; }

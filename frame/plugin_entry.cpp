@@ -43,13 +43,9 @@ AEffect* make_instance(audioMasterCallback host)
     if (dsp_object->init() != 0) {
         throw std::runtime_error("main() : Cannot initialize the DSP.");
     }
-    // MIDI: the persistent options, the default controller map (NRPN n for item n), then
-    // the device lists with the host's stream selected.
+    // MIDI: the DSP's init has read the persistent options and built the default map;
+    // the device lists follow, with the host's stream selected.
     if (fxbase::MidiMgr* midi = plugin->get_midi_mgr(); midi != nullptr) {
-        midi->set_nbr_lfo(KestrelDsp::NBR_LFO);
-        midi->set_options_name("Kestrel");
-        midi->read_options();
-        midi->reset_map();
         plugin->get_midi_dispatcher()->build_lists();
         plugin->get_midi_dispatcher()->select_default(true);
     }

@@ -1,0 +1,22 @@
+#include "frame/setting_dsp_mixin.h"
+
+#include "frame/host_dsp_interface.h"
+#include "midi/midi_mgr.h"
+#include "param/param_reorder.h"
+
+namespace fxbase {
+
+void SettingDspMixin::init_settings(HostDspInterface* host_dsp)
+{
+    setting_mgr_ = std::make_unique<SettingMgr>(*this);
+    if (host_dsp != nullptr) {
+        if (MidiMgr* midi = host_dsp->get_midi_mgr(); midi != nullptr) {
+            setting_mgr_->add_client(midi);
+        }
+        if (ParamReorder* reorder = host_dsp->get_param_reorder(); reorder != nullptr) {
+            setting_mgr_->add_client(reorder);
+        }
+    }
+}
+
+}  // namespace fxbase
