@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -26,7 +27,8 @@ protected:
     void SetUp() override
     {
         dir = fs::temp_directory_path()
-              / ("kestrel_render_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              / ("kestrel_render_test_" + std::to_string(::getpid()) + "_"
+                 + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
