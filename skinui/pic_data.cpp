@@ -97,6 +97,23 @@ Pixel blend_weighted(Pixel d, const Sample* s, const int* weight, int count)
     return out;
 }
 
+// Blends into d the neighbours (i, j), (i + 1, j), (i, j + 1), (i + 1, j + 1) of a
+// bilinear sample that lie in the valid area (left/right and top/bottom say which
+// columns and rows do), with the weights w00, w10, w01, w11; zero weights are skipped.
+template <class Source>
+Pixel blend_neighbours(Pixel d, const Source& src, std::int64_t i, std::int64_t j, bool left, bool right, bool top,
+                       bool bottom, int w00, int w10, int w01, int w11)
+{
+    Sample s[4];
+    int k[4];
+    int n = 0;
+    if (left && top && w00 != 0) { s[n] = src.at(i, j); k[n++] = w00; }
+    if (right && top && w10 != 0) { s[n] = src.at(i + 1, j); k[n++] = w10; }
+    if (left && bottom && w01 != 0) { s[n] = src.at(i, j + 1); k[n++] = w01; }
+    if (right && bottom && w11 != 0) { s[n] = src.at(i + 1, j + 1); k[n++] = w11; }
+    return n != 0 ? blend_weighted(d, s, k, n) : d;
+}
+
 // The valid source area: the source rectangle inside the picture.
 Rect source_area(const Rect& source, std::int32_t width, std::int32_t height)
 {
@@ -142,16 +159,7 @@ int draw_subpixel_alpha(const Source& src, std::int32_t width, std::int32_t heig
             const std::int64_t i = px + ix;
             const bool left = i >= valid.x0 && i < valid.x1;
             const bool right = i + 1 >= valid.x0 && i + 1 < valid.x1;
-            Sample s[4];
-            int k[4];
-            int n = 0;
-            if (left && top && w00 != 0) { s[n] = src.at(i, j); k[n++] = w00; }
-            if (right && top && w10 != 0) { s[n] = src.at(i + 1, j); k[n++] = w10; }
-            if (left && bottom && w01 != 0) { s[n] = src.at(i, j + 1); k[n++] = w01; }
-            if (right && bottom && w11 != 0) { s[n] = src.at(i + 1, j + 1); k[n++] = w11; }
-            if (n != 0) {
-                row[px] = blend_weighted(row[px], s, k, n);
-            }
+            row[px] = blend_neighbours(row[px], src, i, j, left, right, top, bottom, w00, w10, w01, w11);
         }
     }
     return 0;
@@ -217,16 +225,7 @@ int draw_rotated_alpha(const Source& src, std::int32_t width, std::int32_t heigh
             const int w10 = ((fx * W) >> 8) - w11;
             const int w01 = (F >> 8) - w11;
             const int w00 = W - w10 - w01 - w11;
-            Sample smp[4];
-            int k[4];
-            int n = 0;
-            if (left && top && w00 != 0) { smp[n] = src.at(ix, iy); k[n++] = w00; }
-            if (right && top && w10 != 0) { smp[n] = src.at(ix + 1, iy); k[n++] = w10; }
-            if (left && bottom && w01 != 0) { smp[n] = src.at(ix, iy + 1); k[n++] = w01; }
-            if (right && bottom && w11 != 0) { smp[n] = src.at(ix + 1, iy + 1); k[n++] = w11; }
-            if (n != 0) {
-                row[px] = blend_weighted(row[px], smp, k, n);
-            }
+            row[px] = blend_neighbours(row[px], src, ix, iy, left, right, top, bottom, w00, w10, w01, w11);
         }
     }
     return 0;
