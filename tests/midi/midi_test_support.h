@@ -2,7 +2,7 @@
 // Fakes for the MIDI tests: a DSP with named parameters, a plug-in command sink, a
 // receiver and an output device that log what they get.
 
-#include "frame/dsp_interface.h"
+#include "tests/support/null_dsp.h"
 #include "frame/midi_receiver_interface.h"
 #include "frame/plugin_cmd_interface.h"
 #include "midi/midi_in_chn.h"
@@ -97,7 +97,7 @@ public:
     int room = -1;
 };
 
-class ParamDsp : public fxbase::DspInterface {
+class ParamDsp : public NullDsp {
 public:
     explicit ParamDsp(int nbr_param)
     {
@@ -107,44 +107,17 @@ public:
             params_.push_back(std::move(p));
         }
     }
-    int init() override { return 0; }
-    void set_default_state() override {}
-    void deinit() override {}
-    fxbase::HostDspInterface* get_host_dsp() const override { return nullptr; }
-    void set_host_dsp(fxbase::HostDspInterface*) override {}
-    fxbase::GuiInterface* get_gui() const override { return nullptr; }
-    void set_gui(fxbase::GuiInterface*) override {}
-    basic::SettingMgrInterface* get_setting_mgr() override { return nullptr; }
-    const basic::SettingMgrInterface* get_setting_mgr() const override { return nullptr; }
-    int get_nbr_in_groups() const override { return 1; }
-    const fxbase::PinGroup& use_in_group(int) const override { return pins_; }
-    int get_nbr_out_groups() const override { return 1; }
-    const fxbase::PinGroup& use_out_group(int) const override { return pins_; }
-    double get_min_sample_freq() const override { return 44100.0; }
-    double get_max_sample_freq() const override { return 384000.0; }
-    void set_sample_freq(double) override {}
     int get_nbr_param() const override { return static_cast<int>(params_.size()); }
     fxbase::NormalizedParamInterface* use_param(int index) override
     {
         return index >= 0 && index < get_nbr_param() ? params_[static_cast<std::size_t>(index)].get() : nullptr;
     }
-    void set_program_name(const std::string&) override {}
-    std::string get_program_name() const override { return {}; }
     void set_lfo_phase(int item, float value) override { log.push_back(fmt("lfo %d %.6f", item, value)); }
-    double get_info_num(const char*) const override { return 0.0; }
-    std::string get_info_str(const char*) const override { return {}; }
-    void refresh_after_reset() override {}
-    void set_tempo(float) override {}
-    int load_program(const fxbase::ProgramSlot&) override { return 0; }
-    int store_program(fxbase::ProgramSlot&) const override { return 0; }
-    void process_replacing(float**, float**, int) override {}
-    void process_adding(float**, float**, int) override {}
 
     std::vector<std::string> log;
 
 private:
     std::vector<std::unique_ptr<fxbase::ParamPercent>> params_;
-    fxbase::PinGroup pins_{"Main", "Left", "Right"};
 };
 
 class LogCmd : public fxbase::PluginCmdInterface {
