@@ -1,5 +1,6 @@
 #include "dsp/comb_voice.h"
 
+#include "dsp/frame_pairs.h"
 #include "dsp/synth_core.h"
 
 #include <algorithm>
@@ -26,6 +27,17 @@ inline V4f load2(const float* frames, std::uint32_t index)
     double pair;
     std::memcpy(&pair, frames + 2 * index, sizeof(pair));
     return (V4f)_mm_castpd_ps(_mm_load_sd(&pair));
+}
+
+inline V4f load4(const float* p)
+{
+    return (V4f)_mm_loadu_ps(p);
+}
+
+// Lanes 2 and 3 moved down to 0 and 1.
+inline V4f high_half(V4f v)
+{
+    return (V4f)_mm_movehl_ps((__m128)v, (__m128)v);
 }
 
 inline void store2(float* frames, std::uint32_t index, V4f v)
@@ -229,7 +241,7 @@ void Voice::release()
 }
 
 template <bool Moving>
-void Voice::run_loop(const float* in_pair, float* acc0, float* acc1, int n, float e0, float e1)
+void Voice::run_loop(const float* in_pair, int n)
 {
     const float d0 = line_.delay();
     const float g0 = line_.gain();
@@ -239,8 +251,6 @@ void Voice::run_loop(const float* in_pair, float* acc0, float* acc1, int n, floa
         dd = (line_.clamp_delay(fs_ / freq_ + 1.0f) - d0) / static_cast<float>(n);
         dg = (loop_gain_ - g0) / static_cast<float>(n);
     }
-    const float amp = amplitude_;
-    const float de = (e1 - e0) / static_cast<float>(n);
 
     // Both channels side by side (lanes 0 and 1), with the coefficients the filter
     // objects designed and the states kept here, in registers.
@@ -258,26 +268,32 @@ void Voice::run_loop(const float* in_pair, float* acc0, float* acc1, int n, floa
 
     float* const frames = line_.use_frames();
     const std::uint32_t mask = line_.mask();
+    const std::uint32_t length = line_.length();
     std::uint32_t write = line_.write_index();
     const std::uint32_t whole = static_cast<std::uint32_t>(line_.whole_delay());
     const dsp::LagrangeTaps& gc = line_.scaled_taps();
-    const V4f gc0 = splat(gc[0]), gc1 = splat(gc[1]), gc2 = splat(gc[2]), gc3 = splat(gc[3]);
+    const V4f gc01 = {gc[0], gc[0], gc[1], gc[1]};
+    const V4f gc23 = {gc[2], gc[2], gc[3], gc[3]};
 
     for (int i = 0; i < n; ++i) {
+        // The four taps are contiguous (the line mirrors its first frames past the end):
+        // frames 0 and 1 in one register, 2 and 3 in another. The sum keeps the order
+        // ((c0·t0 + c1·t1) + c2·t2) + c3·t3 in lanes 0 and 1.
         V4f y;
         if constexpr (Moving) {
             const float g = g0 + static_cast<float>(i) * dg;
             const dsp::SplitDelay sd = dsp::split_delay(d0 + static_cast<float>(i) * dd);
             const dsp::LagrangeTaps c = dsp::lagrange_coefficients(sd.fraction);
-            const std::uint32_t r = write - static_cast<std::uint32_t>(sd.whole);
-            y = (splat(c[0]) * load2(frames, r & mask) + splat(c[1]) * load2(frames, (r + 1) & mask) +
-                 splat(c[2]) * load2(frames, (r + 2) & mask) + splat(c[3]) * load2(frames, (r + 3) & mask)) *
-                splat(g);
+            const float* t = frames + 2 * ((write - static_cast<std::uint32_t>(sd.whole)) & mask);
+            const V4f p01 = load4(t) * V4f{c[0], c[0], c[1], c[1]};
+            const V4f p23 = load4(t + 4) * V4f{c[2], c[2], c[3], c[3]};
+            y = (((p01 + high_half(p01)) + p23) + high_half(p23)) * splat(g);
         } else {
             // The loop gain is folded into the interpolation weights.
-            const std::uint32_t r = write - whole;
-            y = gc0 * load2(frames, r & mask) + gc1 * load2(frames, (r + 1) & mask) +
-                gc2 * load2(frames, (r + 2) & mask) + gc3 * load2(frames, (r + 3) & mask);
+            const float* t = frames + 2 * ((write - whole) & mask);
+            const V4f p01 = load4(t) * gc01;
+            const V4f p23 = load4(t + 4) * gc23;
+            y = ((p01 + high_half(p01)) + p23) + high_half(p23);
         }
         // Resonant bell, then the damping shelf.
         const V4f yb = b0 * y + b1 * bx1 + b2 * bx2 - a1 * by1 - a2 * by2;
@@ -300,19 +316,13 @@ void Voice::run_loop(const float* in_pair, float* acc0, float* acc1, int n, floa
         const V4f gain = lgain / (V4f)_mm_sqrt_ps(_mm_max_ps((__m128)level, (__m128)lthr));
         const V4f w = yo * gain + load2(in_pair, static_cast<std::uint32_t>(i));
         store2(frames, write, w);
+        if (write < dsp::FractionalDelayLine::kMirror) {
+            store2(frames, length + write, w);
+        }
         store2(out_pair_, static_cast<std::uint32_t>(i), w);
         write = (write + 1) & mask;
     }
     line_.advance_write(static_cast<std::uint32_t>(n));
-
-    for (int i = 0; i < n; ++i) {
-        acc0[i] += out_pair_[2 * i] * (amp * (e0 + static_cast<float>(i) * de));
-    }
-    if (acc1 != nullptr) {
-        for (int i = 0; i < n; ++i) {
-            acc1[i] += out_pair_[2 * i + 1] * (amp * (e0 + static_cast<float>(i) * de));
-        }
-    }
     st_.bx1 = bx1;
     st_.bx2 = bx2;
     st_.by1 = by1;
@@ -323,7 +333,7 @@ void Voice::run_loop(const float* in_pair, float* acc0, float* acc1, int n, floa
     st_.lms = lms;
 }
 
-void Voice::process(float* const* out, const float* const* in, int n)
+void Voice::process(float* out_pairs, const float* in_pairs, int n)
 {
     if (n <= 0) {
         return;
@@ -345,45 +355,24 @@ void Voice::process(float* const* out, const float* const* in, int n)
     env_.advance(n);
     const float e1 = env_.value();
 
-    // The input, left and right interleaved: scaled by the input gain ramp while the gate
-    // is open, else the silent buffer.
-    const float* silent = core_.use_silent_buffer();
+    // The input scaled by the input gain ramp while the gate is open, else the silent
+    // buffer.
+    const float* loop_in = core_.use_silent_pairs();
     if (gate_) {
         const float g0 = prev_input_gain_;
-        const float dg = (input_gain_ - g0) / static_cast<float>(n);
-        const float* src_l = in[0];
-        for (int i = 0; i < n; ++i) {
-            in_pair_[2 * i] = src_l[i] * (g0 + static_cast<float>(i) * dg);
-        }
-        in_pair_[0] += 1e-20f * 5.0f;
-        in_pair_[2 * (n / 2)] -= 1e-20f * 3.0f;
-        if (nbr_chn_ == 2) {
-            const float* src_r = in[1];
-            for (int i = 0; i < n; ++i) {
-                in_pair_[2 * i + 1] = src_r[i] * (g0 + static_cast<float>(i) * dg);
-            }
-            in_pair_[1] += 1e-20f * 5.0f;
-            in_pair_[2 * (n / 2) + 1] -= 1e-20f * 3.0f;
-        } else {
-            for (int i = 0; i < n; ++i) {
-                in_pair_[2 * i + 1] = silent[i];
-            }
-        }
-    } else {
-        for (int i = 0; i < n; ++i) {
-            in_pair_[2 * i] = silent[i];
-            in_pair_[2 * i + 1] = silent[i];
-        }
+        dsp::scale_ramp(in_pair_, in_pairs, n, g0, (input_gain_ - g0) / static_cast<float>(n));
+        dsp::add_anti_denormal_pairs(in_pair_, n);
+        loop_in = in_pair_;
     }
 
-    float* acc1 = (nbr_chn_ == 2) ? out[1] : nullptr;
     if (freq_ == line_freq_ && loop_gain_ == line_.gain()) {
-        run_loop<false>(in_pair_, out[0], acc1, n, e0, e1);
+        run_loop<false>(loop_in, n);
     } else {
-        run_loop<true>(in_pair_, out[0], acc1, n, e0, e1);
+        run_loop<true>(loop_in, n);
         line_.set_gain(loop_gain_);
         set_line_freq(freq_);
     }
+    dsp::accumulate_ramp(out_pairs, out_pair_, n, amplitude_, e0, (e1 - e0) / static_cast<float>(n));
 
     if (!gate_ && e1 == 0.0f) {
         active_ = false;

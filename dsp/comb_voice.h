@@ -31,7 +31,6 @@ public:
 
     // Resizes and zeroes the delay lines, redesigns the filters; not on the audio thread.
     void set_sample_rate(float fs);
-    void set_nbr_chn(int n) { nbr_chn_ = (n == 2) ? 2 : 1; }
 
     // Comb settings, each recomputing what depends on it.
     void set_mode(int mode);
@@ -51,8 +50,9 @@ public:
     // After a channel pitch offset change.
     void update_freq();
 
-    // Adds n <= 64 samples of this voice to out[0] (and out[1] in stereo), fed from in.
-    void process(float* const* out, const float* const* in, int n);
+    // Adds n <= 64 frames of this voice to out_pairs, fed from in_pairs (both left and
+    // right interleaved; in mono both lanes carry the one channel).
+    void process(float* out_pairs, const float* in_pairs, int n);
 
     bool is_active() const override { return active_; }
     bool is_gate_open() const override { return gate_; }
@@ -77,10 +77,9 @@ private:
     void design_filters();
 
     template <bool Moving>
-    void run_loop(const float* in_pair, float* acc0, float* acc1, int n, float e0, float e1);
+    void run_loop(const float* in_pair, int n);
 
     SynthCore& core_;
-    int nbr_chn_ = 1;
     float fs_ = 44100.0f;
     int midi_chn_ = -1;
     int note_ = -1;
@@ -121,7 +120,7 @@ private:
     };
     LoopState st_;
 
-    // One sub-block of input and output, left and right interleaved.
+    // One sub-block of scaled input and of the loop's output, left and right interleaved.
     alignas(16) float in_pair_[2 * MAX_BLOCK] = {};
     alignas(16) float out_pair_[2 * MAX_BLOCK] = {};
 };

@@ -1,6 +1,7 @@
 #include "dsp/disto_stage.h"
 
 #include "dsp/disto_curve.h"
+#include "dsp/frame_pairs.h"
 
 #include <cmath>
 #include <cstdint>
@@ -48,7 +49,7 @@ void DistoStage::set_defaults()
     gain_lfo_.set_sub_defaults();
 }
 
-void DistoStage::process(float* const* buffers, int n)
+void DistoStage::process(float* pairs, int n)
 {
     const float g0 = static_cast<float>(gain_lfo_.get_output());
     gain_lfo_.update(n);
@@ -57,53 +58,51 @@ void DistoStage::process(float* const* buffers, int n)
         return;
     }
     const float dg = (g1 - g0) / static_cast<float>(n);
-    for (int c = 0; c < nbr_chn_; ++c) {
-        float* b = buffers[c];
-        int i = 0;
-        for (; i + 4 <= n; i += 4) {
-            shape4(b + i, g0, dg, i);
-        }
-        for (; i < n; ++i) {
-            b[i] = curve_.shape(b[i] * (g0 + static_cast<float>(i) * dg));
-        }
-    }
-}
-
-void DistoStage::shape4(float* b, float g0, float dg, int i0) const
-{
-    // Four samples at once, each lane the same operations as DistoCurve::shape.
+    // Two frames per register, each lane the same operations as DistoCurve::shape after
+    // the gain x · (g0 + i·dg).
     typedef float V4 __attribute__((vector_size(16)));
     typedef std::int32_t V4i __attribute__((vector_size(16)));
-    const float fi = static_cast<float>(i0);
-    const V4 index = {fi, fi + 1.0f, fi + 2.0f, fi + 3.0f};
-    V4 x;
-    std::memcpy(&x, b, sizeof(x));
-    x = x * (V4{g0, g0, g0, g0} + index * V4{dg, dg, dg, dg});
-
     const float range = dsp::DistoCurve::kRange;
     const V4 lo = {-range, -range, -range, -range};
     const V4 hi = {range, range, range, range};
-    const V4i inside = (x > lo) & (x < hi);
-    // Outside the table (and for NaN) the index is 0; those lanes are replaced below.
-    const V4 t = (V4)((V4i)(x + hi) & inside);
-    V4i k = __builtin_convertvector(t, V4i);
-    k = (k < dsp::DistoCurve::kSegments) ? k : V4i{} + (dsp::DistoCurve::kSegments - 1);
-
-    const auto& coef = curve_.segments().coef;
-    __m128 r0 = _mm_loadu_ps(coef[static_cast<std::size_t>(k[0])].data());
-    __m128 r1 = _mm_loadu_ps(coef[static_cast<std::size_t>(k[1])].data());
-    __m128 r2 = _mm_loadu_ps(coef[static_cast<std::size_t>(k[2])].data());
-    __m128 r3 = _mm_loadu_ps(coef[static_cast<std::size_t>(k[3])].data());
-    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);  // r0 = all c0, ..., r3 = all c3
-    V4 y = (((V4)r3 * x + (V4)r2) * x + (V4)r1) * x + (V4)r0;
-
+    const V4i last = V4i{} + (dsp::DistoCurve::kSegments - 1);
     const float low_limit = curve_.low_limit();
     const float high_limit = curve_.high_limit();
     const V4 low_v = {low_limit, low_limit, low_limit, low_limit};
     const V4 high_v = {high_limit, high_limit, high_limit, high_limit};
-    const V4i above = (x >= hi);
-    const V4i below = (x <= lo);
-    // NaN lanes are neither inside, above nor below: they become 0.
-    y = (V4)(((V4i)y & inside) | ((V4i)high_v & above) | ((V4i)low_v & below));
-    std::memcpy(b, &y, sizeof(y));
+    const V4 g0v = {g0, g0, g0, g0};
+    const V4 dgv = {dg, dg, dg, dg};
+    const auto& coef = curve_.segments().coef;
+    V4 index = (V4)dsp::frame_index2(0);
+    for (int i = 0; i < n; i += 2) {
+        V4 x;
+        if (i + 2 <= n) {
+            std::memcpy(&x, pairs + 2 * i, sizeof(x));
+        } else {
+            x = (V4)dsp::load_frame(pairs + 2 * i);
+        }
+        x = x * (g0v + index * dgv);
+        index += V4{2.0f, 2.0f, 2.0f, 2.0f};
+
+        const V4i inside = (x > lo) & (x < hi);
+        // Outside the table (and for NaN) the index is 0; those lanes are replaced below.
+        const V4 t = (V4)((V4i)(x + hi) & inside);
+        V4i k = __builtin_convertvector(t, V4i);
+        k = (k < last) ? k : last;
+        __m128 r0 = _mm_loadu_ps(coef[static_cast<std::size_t>(k[0])].data());
+        __m128 r1 = _mm_loadu_ps(coef[static_cast<std::size_t>(k[1])].data());
+        __m128 r2 = _mm_loadu_ps(coef[static_cast<std::size_t>(k[2])].data());
+        __m128 r3 = _mm_loadu_ps(coef[static_cast<std::size_t>(k[3])].data());
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);  // r0 = all c0, ..., r3 = all c3
+        V4 y = (((V4)r3 * x + (V4)r2) * x + (V4)r1) * x + (V4)r0;
+        const V4i above = (x >= hi);
+        const V4i below = (x <= lo);
+        // NaN lanes are neither inside, above nor below: they become 0.
+        y = (V4)(((V4i)y & inside) | ((V4i)high_v & above) | ((V4i)low_v & below));
+        if (i + 2 <= n) {
+            std::memcpy(pairs + 2 * i, &y, sizeof(y));
+        } else {
+            dsp::store_frame(pairs + 2 * i, (__m128)y);
+        }
+    }
 }

@@ -21,13 +21,13 @@ public:
 
     // Creates and registers "Dist Gain" and its LFO sub-parameters. 0.
     int create_params(fxbase::PluginInternal& plugin);
-    void set_nbr_chn(int n) { nbr_chn_ = (n == 2) ? 2 : 1; }
     void set_sample_rate(float fs);
     void reset();
     void set_defaults();
     void release() {}
-    // In place on nbr_chn buffers of n <= 64 samples; advances the LFO object once.
-    void process(float* const* buffers, int n);
+    // In place on n <= 64 frames, left and right interleaved (both lanes are shaped);
+    // advances the LFO object once.
+    void process(float* pairs, int n);
 
     FullLfoParamBase& use_lfo() { return gain_lfo_; }
 
@@ -35,11 +35,8 @@ public:
     static float shape(float x);
 
 private:
-    void shape4(float* b, float g0, float dg, int i0) const;
-
     const dsp::DistoCurve& curve_;
     fxbase::ParamDistoGain gain_;
     FullLfoParam<DistoGainModifier, 1, DefaultAmpModifier> gain_lfo_;
     float fs_ = 44100.0f;
-    int nbr_chn_ = 1;
 };

@@ -1,6 +1,6 @@
 #include "dsp/filter_stage.h"
 
-#include "dsp/synth_core.h"
+#include "dsp/frame_pairs.h"
 
 #include <algorithm>
 #include <xmmintrin.h>
@@ -83,53 +83,51 @@ inline V4 blend(V4 now, V4 old, V4i keep)
     return (V4)(((V4i)old & keep) | ((V4i)now & ~keep));
 }
 
+// In place on n frames: stage 0 takes frame i while stage 1 takes stage 0's output of
+// frame i − 1 (lanes 2 and 3 of the input are the low half of the previous result).
 template <int Type>
-void run_sections(Svf4& s, float* left, float* right, int n)
+void run_sections(Svf4& s, float* pairs, int n)
 {
     const V4i stage0 = {-1, -1, 0, 0};
     const V4i stage1 = {0, 0, -1, -1};
 
-    // First sample: stage 0 only.
+    // First frame: stage 0 only.
+    V4 y;
     {
         const V4 low = s.low, band = s.band;
-        const V4 y = tick<Type>(s, V4{left[0], right[0], 0.0f, 0.0f});
+        y = tick<Type>(s, (V4)dsp::load_frame(pairs));
         s.low = blend(s.low, low, stage1);
         s.band = blend(s.band, band, stage1);
-        left[0] = y[0];
-        right[0] = y[1];
     }
     for (int i = 1; i < n; ++i) {
-        const V4 y = tick<Type>(s, V4{left[i], right[i], left[i - 1], right[i - 1]});
-        left[i - 1] = y[2];
-        right[i - 1] = y[3];
-        left[i] = y[0];
-        right[i] = y[1];
+        const V4 x = (V4)_mm_movelh_ps(dsp::load_frame(pairs + 2 * i), (__m128)y);
+        y = tick<Type>(s, x);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(pairs + 2 * (i - 1)), (__m128)y);
     }
-    // Last sample: stage 1 only.
+    // Last frame: stage 1 only.
     {
         const V4 low = s.low, band = s.band;
-        const V4 y = tick<Type>(s, V4{0.0f, 0.0f, left[n - 1], right[n - 1]});
+        y = tick<Type>(s, (V4)_mm_movelh_ps(_mm_setzero_ps(), (__m128)y));
         s.low = blend(s.low, low, stage0);
         s.band = blend(s.band, band, stage0);
-        left[n - 1] = y[2];
-        right[n - 1] = y[3];
+        _mm_storeh_pi(reinterpret_cast<__m64*>(pairs + 2 * (n - 1)), (__m128)y);
     }
 }
 
-void run_sections(int type, Svf4& s, float* left, float* right, int n)
+void run_sections(int type, Svf4& s, float* pairs, int n)
 {
     switch (type) {
     case FilterStage::TYPE_BP:
-        run_sections<FilterStage::TYPE_BP>(s, left, right, n);
+        run_sections<FilterStage::TYPE_BP>(s, pairs, n);
         break;
     case FilterStage::TYPE_HP:
-        run_sections<FilterStage::TYPE_HP>(s, left, right, n);
+        run_sections<FilterStage::TYPE_HP>(s, pairs, n);
         break;
     case FilterStage::TYPE_PEAK:
-        run_sections<FilterStage::TYPE_PEAK>(s, left, right, n);
+        run_sections<FilterStage::TYPE_PEAK>(s, pairs, n);
         break;
     default:
-        run_sections<FilterStage::TYPE_LP>(s, left, right, n);
+        run_sections<FilterStage::TYPE_LP>(s, pairs, n);
         break;
     }
 }
@@ -265,23 +263,12 @@ void FilterStage::set_metering(bool on)
     }
 }
 
-void FilterStage::process(float* const* buffers, int n)
+void FilterStage::process(float* pairs, int n)
 {
     if (n <= 0) {
         return;
     }
-    const int nbr_chn = nbr_chn_;
-    for (int c = 0; c < nbr_chn; ++c) {
-        SynthCore::add_anti_denormal(buffers[c], n);
-    }
-    // In mono the right lanes run on a scratch copy of silence.
-    float* right = buffers[0];
-    if (nbr_chn == 2) {
-        right = buffers[1];
-    } else {
-        std::fill(scratch_, scratch_ + n, 0.0f);
-        right = scratch_;
-    }
+    dsp::add_anti_denormal_pairs(pairs, n);
     Svf4 s;
     s.f = V4{svf_[0].f(), svf_[0].f(), svf_[1].f(), svf_[1].f()};
     s.q = V4{svf_[0].q(), svf_[0].q(), svf_[1].q(), svf_[1].q()};
@@ -289,7 +276,7 @@ void FilterStage::process(float* const* buffers, int n)
     s.g_min = V4{g_min_[0], g_min_[0], g_min_[1], g_min_[1]};
     s.low = V4{low_[0][0], low_[0][1], low_[1][0], low_[1][1]};
     s.band = V4{band_[0][0], band_[0][1], band_[1][0], band_[1][1]};
-    run_sections(type_, s, buffers[0], right, n);
+    run_sections(type_, s, pairs, n);
     for (int st = 0; st < 2; ++st) {
         for (int c = 0; c < 2; ++c) {
             low_[st][c] = s.low[2 * st + c];
@@ -301,22 +288,30 @@ void FilterStage::process(float* const* buffers, int n)
     gain_.advance(n);
     const float g1 = gain_.value();
     if (std::fabs(g0 - 1.0f) > 0.001f || std::fabs(g1 - 1.0f) > 0.001f) {
-        const float dg = (g1 - g0) / static_cast<float>(n);
-        for (int c = 0; c < nbr_chn; ++c) {
-            float* b = buffers[c];
-            for (int i = 0; i < n; ++i) {
-                b[i] *= g0 + static_cast<float>(i) * dg;
-            }
-        }
+        dsp::scale_ramp(pairs, pairs, n, g0, (g1 - g0) / static_cast<float>(n));
     }
 
     if (metering_.load(std::memory_order_relaxed) != 0) {
-        float peaks[2] = {0.0f, 0.0f};
-        for (int c = 0; c < nbr_chn; ++c) {
-            peaks[c] = follower_[c].process_block(buffers[c], n);
-            clip_.check(peaks[c]);
+        // Block peaks of both lanes at once; a NaN sample is skipped (max keeps its
+        // second operand when the first is NaN).
+        const __m128 abs_mask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+        __m128 peak = _mm_setzero_ps();
+        int i = 0;
+        for (; i + 2 <= n; i += 2) {
+            peak = _mm_max_ps(_mm_and_ps(_mm_loadu_ps(pairs + 2 * i), abs_mask), peak);
         }
-        if (nbr_chn == 1) {
+        if (i < n) {
+            peak = _mm_max_ps(_mm_and_ps(dsp::load_frame(pairs + 2 * i), abs_mask), peak);
+        }
+        peak = _mm_max_ps(peak, _mm_movehl_ps(peak, peak));
+        float lanes[4];
+        _mm_storeu_ps(lanes, peak);
+        float peaks[2] = {follower_[0].update(lanes[0], n), 0.0f};
+        clip_.check(peaks[0]);
+        if (nbr_chn_ == 2) {
+            peaks[1] = follower_[1].update(lanes[1], n);
+            clip_.check(peaks[1]);
+        } else {
             peaks[1] = peaks[0];
         }
         peak_l_.store(peaks[0], std::memory_order_relaxed);

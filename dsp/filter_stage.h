@@ -46,8 +46,9 @@ public:
     void release() {}
     // Once per sub-block of n samples, before process.
     void update(int n);
-    // In place on nbr_chn buffers of n <= 64 samples.
-    void process(float* const* buffers, int n);
+    // In place on n <= 64 frames, left and right interleaved (in mono both lanes carry
+    // the channel; the channel count only decides the meters).
+    void process(float* pairs, int n);
 
     // Editor: metering on or off (off clears the peaks and the clip flag). Any thread.
     void set_metering(bool on);
@@ -102,5 +103,4 @@ private:
     std::atomic<float> peak_l_{0.0f};
     std::atomic<float> peak_r_{0.0f};
     std::atomic<std::uint8_t> metering_{0};
-    float scratch_[64] = {};
 };

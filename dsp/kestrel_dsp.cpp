@@ -1,6 +1,7 @@
 #include "dsp/kestrel_dsp.h"
 
 #include "dsp/denormal_guard.h"
+#include "dsp/frame_pairs.h"
 #include "frame/host_dsp_interface.h"
 #include "midi/midi_mgr.h"
 #include "preset/program_slot.h"
@@ -244,19 +245,18 @@ void KestrelDsp::process_block(float** outputs, float** inputs, int nbr_frames)
         filter_.update(n);
         if (have_pins) {
             const float* in_l = inputs[0] + p;
+            const float* in_r = right_in ? inputs[1] + p : in_l;
             if (right_out) {
-                const float* in_r = right_in ? inputs[1] + p : in_l;
-                run_path(2, in_l, in_r, outputs[0] + p, outputs[1] + p, n);
+                dsp::interleave(in_frames_, in_l, in_r, n);
+                run_path(2, outputs[0] + p, outputs[1] + p, n);
             } else {
-                const float* in = in_l;
-                if (right_in) {
-                    const float* r = inputs[1] + p;
-                    for (int i = 0; i < n; ++i) {
-                        mono_mix_[i] = (in_l[i] + r[i]) * 0.5f;
-                    }
-                    in = mono_mix_;
+                // Mono: the average of two connected inputs, in both lanes.
+                for (int i = 0; i < n; ++i) {
+                    const float x = right_in ? (in_l[i] + in_r[i]) * 0.5f : in_l[i];
+                    in_frames_[2 * i] = x;
+                    in_frames_[2 * i + 1] = x;
                 }
-                run_path(1, in, in, outputs[0] + p, nullptr, n);
+                run_path(1, outputs[0] + p, nullptr, n);
             }
         }
         p += n;
@@ -265,28 +265,13 @@ void KestrelDsp::process_block(float** outputs, float** inputs, int nbr_frames)
     synth_.end_block();
 }
 
-void KestrelDsp::run_path(int nbr_chn, const float* in_l, const float* in_r, float* out_l, float* out_r, int n)
+void KestrelDsp::run_path(int nbr_chn, float* out_l, float* out_r, int n)
 {
-    synth_.set_nbr_chn(nbr_chn);
-    disto_.set_nbr_chn(nbr_chn);
     filter_.set_nbr_chn(nbr_chn);
-    float* work[2] = {work_[0], work_[1]};
-    const float* in[2] = {in_l, in_r};
-    synth_.process(work, in, n);
-    disto_.process(work, n);
-    filter_.process(work, n);
-    float* out[2] = {out_l, out_r};
-    for (int c = 0; c < nbr_chn; ++c) {
-        float* y = out[c];
-        const float* w = work_[c];
-        if (adding_) {
-            for (int i = 0; i < n; ++i) {
-                y[i] += w[i];
-            }
-        } else {
-            std::memcpy(y, w, static_cast<std::size_t>(n) * sizeof(float));
-        }
-    }
+    synth_.process(out_frames_, in_frames_, n);
+    disto_.process(out_frames_, n);
+    filter_.process(out_frames_, n);
+    dsp::deinterleave(out_l, out_r, out_frames_, n, adding_);
 }
 
 int KestrelDsp::set_time_stamp(long offset)

@@ -86,7 +86,8 @@ public:
 
 private:
     void process_block(float** outputs, float** inputs, int nbr_frames);
-    void run_path(int nbr_chn, const float* in_l, const float* in_r, float* out_l, float* out_r, int n);
+    // The sub-block's input frames are in in_frames_; out_r is null in mono.
+    void run_path(int nbr_chn, float* out_l, float* out_r, int n);
 
     fxbase::HostDspInterface* host_dsp_ = nullptr;
     fxbase::GuiInterface* gui_ = nullptr;
@@ -103,6 +104,8 @@ private:
     CombStage comb_;
     DistoStage disto_;
     FilterStage filter_;
-    alignas(16) float mono_mix_[MAX_SUB_BLOCK] = {};
-    alignas(16) float work_[2][MAX_SUB_BLOCK] = {};
+    // One sub-block of input frames and of output frames (the voices, then each stage in
+    // place), left and right interleaved.
+    alignas(16) float in_frames_[2 * MAX_SUB_BLOCK] = {};
+    alignas(16) float out_frames_[2 * MAX_SUB_BLOCK] = {};
 };

@@ -1,5 +1,7 @@
 #include "dsp/synth_core.h"
 
+#include "dsp/frame_pairs.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -29,6 +31,10 @@ SynthCore::SynthCore(KestrelDsp* engine) : engine_(engine)
     }
     alloc_.set_algo(&algo_);
     add_anti_denormal(silent_, MAX_BLOCK);
+    for (int i = 0; i < MAX_BLOCK; ++i) {
+        silent_pairs_[2 * i] = silent_[i];
+        silent_pairs_[2 * i + 1] = silent_[i];
+    }
     for (BiquadTyped& hp : hp_) {
         hp.set_type(BiquadTyped::kHighPass, HP_Q);
         hp.set_cutoff(HP_FREQ);
@@ -259,17 +265,6 @@ void SynthCore::set_damping(float m)
     }
 }
 
-void SynthCore::set_nbr_chn(int n)
-{
-    if (n == nbr_chn_) {
-        return;
-    }
-    nbr_chn_ = n;
-    for (Voice* v : voices_) {
-        v->set_nbr_chn(n);
-    }
-}
-
 void SynthCore::set_sample_rate(float fs)
 {
     fs_ = fs;
@@ -309,12 +304,9 @@ int SynthCore::get_nbr_active_voices() const
     return n;
 }
 
-void SynthCore::process(float* const* outputs, const float* const* inputs, int n)
+void SynthCore::process(float* out_pairs, const float* in_pairs, int n)
 {
-    const int nbr_chn = (nbr_chn_ == 2) ? 2 : 1;
-    for (int c = 0; c < nbr_chn; ++c) {
-        std::memset(outputs[c], 0, static_cast<std::size_t>(n) * sizeof(float));
-    }
+    std::memset(out_pairs, 0, static_cast<std::size_t>(n) * 2 * sizeof(float));
     int p = 0;
     do {
         int len = std::min(n - p, MAX_BLOCK);
@@ -327,20 +319,16 @@ void SynthCore::process(float* const* outputs, const float* const* inputs, int n
             len = std::min(len, static_cast<int>(queue_.front_stamp() - block_pos_));
         }
         if (len > 0) {
-            float* out[2] = {outputs[0] + p, outputs[nbr_chn - 1] + p};
-            const float* in[2] = {inputs[0] + p, inputs[nbr_chn - 1] + p};
             for (Voice* v : voices_) {
                 if (v->is_active()) {
-                    v->process(out, in, len);
+                    v->process(out_pairs + 2 * p, in_pairs + 2 * p, len);
                 }
             }
         }
         block_pos_ += len;
         p += len;
     } while (p < n);
-    for (int c = 0; c < nbr_chn; ++c) {
-        add_anti_denormal(outputs[c], n);
-    }
+    dsp::add_anti_denormal_pairs(out_pairs, n);
     // Both channels side by side with the coefficients the (identical) output filters
     // designed; lanes 0 and 1 are the left and right histories.
     const BiquadTyped& hp = hp_[0];
@@ -351,17 +339,14 @@ void SynthCore::process(float* const* outputs, const float* const* inputs, int n
     const V4f b0 = pair(hp.b0()), b1 = pair(hp.b1()), b2 = pair(hp.b2());
     const V4f a1 = pair(hp.a1()), a2 = pair(hp.a2());
     V4f x1 = hp_x1_, x2 = hp_x2_, y1 = hp_y1_, y2 = hp_y2_;
-    float* l = outputs[0];
-    float* r = outputs[nbr_chn - 1];
     for (int i = 0; i < n; ++i) {
-        const V4f x = {l[i], r[i], 0.0f, 0.0f};
+        const V4f x = (V4f)dsp::load_frame(out_pairs + 2 * i);
         const V4f y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
         x2 = x1;
         x1 = x;
         y2 = y1;
         y1 = y;
-        l[i] = y[0];
-        r[i] = (nbr_chn == 2) ? y[1] : r[i];
+        dsp::store_frame(out_pairs + 2 * i, (__m128)y);
     }
     hp_x1_ = x1;
     hp_x2_ = x2;

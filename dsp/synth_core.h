@@ -66,12 +66,12 @@ public:
     void set_reso(float r);
     void set_damping(float m);
 
-    void set_nbr_chn(int n);
     void set_sample_rate(float fs);
     // Every voice killed, output filters cleared; queued events stay for the next block.
     void reset();
-    // outputs[c] = the sum of the voices for n <= 64 samples fed from inputs[c].
-    void process(float* const* outputs, const float* const* inputs, int n);
+    // out_pairs = the sum of the voices for n <= 64 frames fed from in_pairs (left and
+    // right interleaved).
+    void process(float* out_pairs, const float* in_pairs, int n);
     // Pending events dispatched; the event clock returns to 0.
     void end_block();
 
@@ -81,6 +81,8 @@ public:
         return (chn >= 0 && chn < NBR_CHN_MIDI) ? groups_[chn].pitch_offset : 0.0f;
     }
     const float* use_silent_buffer() const { return silent_; }
+    // The silent buffer as interleaved frames (both lanes), the closed-gate voice input.
+    const float* use_silent_pairs() const { return silent_pairs_; }
     const Voice& use_voice(int index) const { return *voices_[index]; }
     int get_nbr_active_voices() const;
     long get_block_pos() const { return block_pos_; }
@@ -101,13 +103,13 @@ private:
     void dispatch_all();
     void start_voice(int index, int chn, int note, float pitch, float glide, float velocity);
 
-    int nbr_chn_ = -1;
     float fs_ = 44100.0f;
     KestrelDsp* engine_;
     std::array<SynthGroup, NBR_CHN_MIDI> groups_{};
     std::array<Voice*, NBR_VOICES> voices_{};
     std::array<SynthEvent, POOL_SIZE> pool_{};
     alignas(16) float silent_[MAX_BLOCK] = {};
+    alignas(16) float silent_pairs_[2 * MAX_BLOCK] = {};
     QueueTimeStamped<SynthEvent, std::int32_t, POOL_SIZE> queue_;
     int pool_index_ = 0;
     std::int32_t event_time_ = 0;

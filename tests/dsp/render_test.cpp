@@ -193,7 +193,6 @@ TEST(DistoStage, BlockEqualsTheCurveSampleBySample)
     DistoStage stage;
     ASSERT_EQ(stage.create_params(reg), 0);
     stage.set_sample_rate(44100.0f);
-    stage.set_nbr_chn(2);
     std::vector<float> a(63), b(63);
     for (int i = 0; i < 63; ++i) {
         a[i] = -20.0f + 40.0f * static_cast<float>(i) / 62.0f;
@@ -207,14 +206,17 @@ TEST(DistoStage, BlockEqualsTheCurveSampleBySample)
     a[8] = INFINITY;
     a[9] = -INFINITY;
     a[10] = 0.0f;
-    const std::vector<float> a0 = a, b0 = b;
-    float* bufs[2] = {a.data(), b.data()};
-    stage.process(bufs, 63);  // "Dist Gain" 1, no LFO: the curve alone
+    std::vector<float> frames(2 * 63);
     for (int i = 0; i < 63; ++i) {
-        EXPECT_EQ(a[i], DistoStage::shape(a0[i])) << i << " x=" << a0[i];
-        EXPECT_EQ(b[i], DistoStage::shape(b0[i])) << i;
+        frames[2 * i] = a[i];
+        frames[2 * i + 1] = b[i];
     }
-    EXPECT_EQ(a[7], 0.0f);
+    stage.process(frames.data(), 63);  // "Dist Gain" 1, no LFO: the curve alone
+    for (int i = 0; i < 63; ++i) {
+        EXPECT_EQ(frames[2 * i], DistoStage::shape(a[i])) << i << " x=" << a[i];
+        EXPECT_EQ(frames[2 * i + 1], DistoStage::shape(b[i])) << i;
+    }
+    EXPECT_EQ(frames[2 * 7], 0.0f);
 }
 
 }  // namespace
