@@ -25,7 +25,7 @@ inline V4f splat(float x)
 inline V4f load2(const float* frames, std::uint32_t index)
 {
     double pair;
-    std::memcpy(&pair, frames + 2 * index, sizeof(pair));
+    std::memcpy(&pair, frames + 2 * static_cast<std::size_t>(index), sizeof(pair));
     return (V4f)_mm_castpd_ps(_mm_load_sd(&pair));
 }
 
@@ -44,7 +44,7 @@ inline void store2(float* frames, std::uint32_t index, V4f v)
 {
     double pair;
     _mm_store_sd(&pair, _mm_castps_pd((__m128)v));
-    std::memcpy(frames + 2 * index, &pair, sizeof(pair));
+    std::memcpy(frames + 2 * static_cast<std::size_t>(index), &pair, sizeof(pair));
 }
 
 constexpr float LIM_GAIN = 0.75f;
@@ -284,13 +284,13 @@ void Voice::run_loop(const float* in_pair, int n)
             const float g = g0 + static_cast<float>(i) * dg;
             const dsp::SplitDelay sd = dsp::split_delay(d0 + static_cast<float>(i) * dd);
             const dsp::LagrangeTaps c = dsp::lagrange_coefficients(sd.fraction);
-            const float* t = frames + 2 * ((write - static_cast<std::uint32_t>(sd.whole)) & mask);
+            const float* t = frames + 2 * static_cast<std::size_t>((write - static_cast<std::uint32_t>(sd.whole)) & mask);
             const V4f p01 = load4(t) * V4f{c[0], c[0], c[1], c[1]};
             const V4f p23 = load4(t + 4) * V4f{c[2], c[2], c[3], c[3]};
             y = (((p01 + high_half(p01)) + p23) + high_half(p23)) * splat(g);
         } else {
             // The loop gain is folded into the interpolation weights.
-            const float* t = frames + 2 * ((write - whole) & mask);
+            const float* t = frames + 2 * static_cast<std::size_t>((write - whole) & mask);
             const V4f p01 = load4(t) * gc01;
             const V4f p23 = load4(t + 4) * gc23;
             y = ((p01 + high_half(p01)) + p23) + high_half(p23);

@@ -9,6 +9,8 @@
 #include "param/param_gain.h"
 
 #include <cmath>
+#include <cstdint>
+#include <emmintrin.h>
 
 class DistoStage {
 public:
@@ -29,6 +31,22 @@ public:
     // advances the LFO object once.
     void process(float* pairs, int n);
 
+    // The gain ramp and the curve on two frames per step, for a loop that runs other
+    // stages alongside: begin(n) advances the LFO object as process does, then step2 on
+    // frames 0-1, 2-3, ... in order (a last odd frame in lanes 0 and 1).
+    class Shaper {
+    public:
+        Shaper(const dsp::DistoCurve& curve, float g0, float dg);
+        __m128 step2(__m128 frames);
+
+    private:
+        typedef float V4 __attribute__((vector_size(16)));
+        typedef std::int32_t V4i __attribute__((vector_size(16)));
+        const char* table_;
+        V4 g0_, dg_, index_, low_limit_, high_limit_;
+    };
+    Shaper begin(int n);
+
     FullLfoParamBase& use_lfo() { return gain_lfo_; }
 
     // The curve: tanh(x) above 0, (2/π)·atan(π/2·x) at and below 0, from the table.
@@ -40,3 +58,43 @@ private:
     FullLfoParam<DistoGainModifier, 1, DefaultAmpModifier> gain_lfo_;
     float fs_ = 44100.0f;
 };
+
+inline DistoStage::Shaper::Shaper(const dsp::DistoCurve& curve, float g0, float dg)
+    : table_(reinterpret_cast<const char*>(curve.segments().coef.data()))
+    , g0_{g0, g0, g0, g0}
+    , dg_{dg, dg, dg, dg}
+    , index_{0.0f, 0.0f, 1.0f, 1.0f}
+    , low_limit_{curve.low_limit(), curve.low_limit(), curve.low_limit(), curve.low_limit()}
+    , high_limit_{curve.high_limit(), curve.high_limit(), curve.high_limit(), curve.high_limit()}
+{
+    static_assert(sizeof(curve.segments().coef[0]) == 16, "one segment is four floats");
+}
+
+// Each lane the same operations as dsp::DistoCurve::shape after the gain x · (g0 + i·dg).
+inline __m128 DistoStage::Shaper::step2(__m128 frames)
+{
+    const float range = dsp::DistoCurve::kRange;
+    const V4 lo = {-range, -range, -range, -range};
+    const V4 hi = {range, range, range, range};
+    const V4i last = V4i{} + (dsp::DistoCurve::kSegments - 1);
+    const V4 x = (V4)frames * (g0_ + index_ * dg_);
+    index_ += V4{2.0f, 2.0f, 2.0f, 2.0f};
+
+    const V4i inside = (x > lo) & (x < hi);
+    // Outside the table (and for NaN) the index is 0; those lanes are replaced below.
+    const V4 t = (V4)((V4i)(x + hi) & inside);
+    V4i k = __builtin_convertvector(t, V4i);
+    k = (k < last) ? k : last;
+    // Byte offsets of the four segments (16 bytes each).
+    const V4i offset = k << 4;
+    __m128 r0 = _mm_loadu_ps(reinterpret_cast<const float*>(table_ + offset[0]));
+    __m128 r1 = _mm_loadu_ps(reinterpret_cast<const float*>(table_ + offset[1]));
+    __m128 r2 = _mm_loadu_ps(reinterpret_cast<const float*>(table_ + offset[2]));
+    __m128 r3 = _mm_loadu_ps(reinterpret_cast<const float*>(table_ + offset[3]));
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);  // r0 = all c0, ..., r3 = all c3
+    const V4 y = (((V4)r3 * x + (V4)r2) * x + (V4)r1) * x + (V4)r0;
+    const V4i above = (x >= hi);
+    const V4i below = (x <= lo);
+    // NaN lanes are neither inside, above nor below: they become 0.
+    return (__m128)(((V4i)y & inside) | ((V4i)high_limit_ & above) | ((V4i)low_limit_ & below));
+}

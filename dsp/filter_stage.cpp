@@ -1,6 +1,7 @@
 #include "dsp/filter_stage.h"
 
 #include "dsp/frame_pairs.h"
+#include "dsp/svf_pipeline.h"
 
 #include <algorithm>
 #include <xmmintrin.h>
@@ -24,97 +25,18 @@ float clamp_float(double x, float lo, float hi)
     return x > hi ? hi : static_cast<float>(x);
 }
 
-// Lanes: 0 and 1 are stage 0 of the left and right channel, 2 and 3 stage 1 of both,
-// one sample behind, so the four sections run in one vector and stage 1 takes stage 0's
-// output of the previous iteration.
-typedef float V4 __attribute__((vector_size(16)));
-typedef std::int32_t V4i __attribute__((vector_size(16)));
-
-struct Svf4 {
-    V4 f, q, g, g_min, low, band;
-};
-
-inline V4 abs4(V4 x)
-{
-    return (V4)((V4i)x & V4i{0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff});
-}
-
-inline V4 max4(V4 a, V4 b)
-{
-    return (V4)_mm_max_ps((__m128)a, (__m128)b);
-}
-
 template <int Type>
-inline V4 pick(V4 low, V4 band, V4 high)
+void run_sections(dsp::Svf4& s, float* pairs, int n)
 {
-    if constexpr (Type == FilterStage::TYPE_LP) {
-        return low;
-    } else if constexpr (Type == FilterStage::TYPE_BP) {
-        return band;
-    } else if constexpr (Type == FilterStage::TYPE_HP) {
-        return high;
-    } else {
-        return low + band + high;
-    }
-}
-
-// Two steps with the input held (2 × oversampling); the average of their outputs.
-template <int Type>
-inline V4 tick(Svf4& s, V4 x)
-{
-    const V4 limit = {0.015625f, 0.015625f, 0.015625f, 0.015625f};
-    const V4 half = {0.5f, 0.5f, 0.5f, 0.5f};
-    s.low = s.low + s.f * s.band;
-    V4 high = x - s.q * s.band - s.low;
-    // The |band| term limits the resonance softly; its floor g_min keeps the section
-    // stable however loud it gets.
-    s.band = max4(s.g - limit * abs4(s.band), s.g_min) * s.band + s.f * high;
-    const V4 y0 = pick<Type>(s.low, s.band, high);
-    s.low = s.low + s.f * s.band;
-    high = x - s.q * s.band - s.low;
-    s.band = max4(s.g - limit * abs4(s.band), s.g_min) * s.band + s.f * high;
-    const V4 y1 = pick<Type>(s.low, s.band, high);
-    return (y0 + y1) * half;
-}
-
-// Keeps lanes of `keep` from `old` (mask all ones) and the others from `now`.
-inline V4 blend(V4 now, V4 old, V4i keep)
-{
-    return (V4)(((V4i)old & keep) | ((V4i)now & ~keep));
-}
-
-// In place on n frames: stage 0 takes frame i while stage 1 takes stage 0's output of
-// frame i − 1 (lanes 2 and 3 of the input are the low half of the previous result).
-template <int Type>
-void run_sections(Svf4& s, float* pairs, int n)
-{
-    const V4i stage0 = {-1, -1, 0, 0};
-    const V4i stage1 = {0, 0, -1, -1};
-
-    // First frame: stage 0 only.
-    V4 y;
-    {
-        const V4 low = s.low, band = s.band;
-        y = tick<Type>(s, (V4)dsp::load_frame(pairs));
-        s.low = blend(s.low, low, stage1);
-        s.band = blend(s.band, band, stage1);
-    }
+    dsp::SvfPipeline<Type> pipe(s);
+    pipe.first(dsp::load_frame(pairs));
     for (int i = 1; i < n; ++i) {
-        const V4 x = (V4)_mm_movelh_ps(dsp::load_frame(pairs + 2 * i), (__m128)y);
-        y = tick<Type>(s, x);
-        _mm_storeh_pi(reinterpret_cast<__m64*>(pairs + 2 * (i - 1)), (__m128)y);
+        dsp::store_frame(pairs + 2 * (i - 1), pipe.next(dsp::load_frame(pairs + 2 * i)));
     }
-    // Last frame: stage 1 only.
-    {
-        const V4 low = s.low, band = s.band;
-        y = tick<Type>(s, (V4)_mm_movelh_ps(_mm_setzero_ps(), (__m128)y));
-        s.low = blend(s.low, low, stage0);
-        s.band = blend(s.band, band, stage0);
-        _mm_storeh_pi(reinterpret_cast<__m64*>(pairs + 2 * (n - 1)), (__m128)y);
-    }
+    dsp::store_frame(pairs + 2 * (n - 1), pipe.last());
 }
 
-void run_sections(int type, Svf4& s, float* pairs, int n)
+void run_sections(int type, dsp::Svf4& s, float* pairs, int n)
 {
     switch (type) {
     case FilterStage::TYPE_BP:
@@ -269,14 +191,26 @@ void FilterStage::process(float* pairs, int n)
         return;
     }
     dsp::add_anti_denormal_pairs(pairs, n);
-    Svf4 s;
+    dsp::Svf4 s = begin_sections();
+    run_sections(type_, s, pairs, n);
+    finish(s, pairs, n);
+}
+
+dsp::Svf4 FilterStage::begin_sections() const
+{
+    typedef dsp::Svf4::V4 V4;
+    dsp::Svf4 s;
     s.f = V4{svf_[0].f(), svf_[0].f(), svf_[1].f(), svf_[1].f()};
     s.q = V4{svf_[0].q(), svf_[0].q(), svf_[1].q(), svf_[1].q()};
     s.g = V4{svf_[0].g(), svf_[0].g(), svf_[1].g(), svf_[1].g()};
     s.g_min = V4{g_min_[0], g_min_[0], g_min_[1], g_min_[1]};
     s.low = V4{low_[0][0], low_[0][1], low_[1][0], low_[1][1]};
     s.band = V4{band_[0][0], band_[0][1], band_[1][0], band_[1][1]};
-    run_sections(type_, s, pairs, n);
+    return s;
+}
+
+void FilterStage::finish(const dsp::Svf4& s, float* pairs, int n)
+{
     for (int st = 0; st < 2; ++st) {
         for (int c = 0; c < 2; ++c) {
             low_[st][c] = s.low[2 * st + c];

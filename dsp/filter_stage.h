@@ -9,6 +9,7 @@
 #include "dsp/full_lfo_param.h"
 #include "dsp/linear_ramp.h"
 #include "dsp/peak_follower.h"
+#include "dsp/svf_pipeline.h"
 #include "dsp/svf_stage.h"
 #include "frame/notification_flag.h"
 #include "frame/plugin_internal.h"
@@ -49,6 +50,12 @@ public:
     // In place on n <= 64 frames, left and right interleaved (in mono both lanes carry
     // the channel; the channel count only decides the meters).
     void process(float* pairs, int n);
+    // process in parts, for a loop that runs the sections frame by frame together with
+    // other stages: the anti-denormal offset is the caller's, then the sections from
+    // begin_sections() through a dsp::SvfPipeline of get_type(), then finish() (states
+    // kept, output gain, meters).
+    dsp::Svf4 begin_sections() const;
+    void finish(const dsp::Svf4& sections, float* pairs, int n);
 
     // Editor: metering on or off (off clears the peaks and the clip flag). Any thread.
     void set_metering(bool on);

@@ -268,10 +268,71 @@ void KestrelDsp::process_block(float** outputs, float** inputs, int nbr_frames)
 void KestrelDsp::run_path(int nbr_chn, float* out_l, float* out_r, int n)
 {
     filter_.set_nbr_chn(nbr_chn);
-    synth_.process(out_frames_, in_frames_, n);
-    disto_.process(out_frames_, n);
-    filter_.process(out_frames_, n);
+    synth_.process_voices(out_frames_, in_frames_, n);
+    switch (filter_.get_type()) {
+    case FilterStage::TYPE_BP:
+        run_output_chain<FilterStage::TYPE_BP>(n);
+        break;
+    case FilterStage::TYPE_HP:
+        run_output_chain<FilterStage::TYPE_HP>(n);
+        break;
+    case FilterStage::TYPE_PEAK:
+        run_output_chain<FilterStage::TYPE_PEAK>(n);
+        break;
+    default:
+        run_output_chain<FilterStage::TYPE_LP>(n);
+        break;
+    }
     dsp::deinterleave(out_l, out_r, out_frames_, n, adding_);
+}
+
+// The voices' high-pass, the distortion and the output filter sections in one pass over
+// the sub-block, two frames per step: the three recurrences overlap instead of each
+// waiting out the others' latency. Each stage's arithmetic is its own (the same as its
+// process), in the same order.
+template <int Type>
+void KestrelDsp::run_output_chain(int n)
+{
+    if (n <= 0) {
+        disto_.begin(n);  // the LFO still advances, as in DistoStage::process
+        return;
+    }
+    float* const frames = out_frames_;
+    SynthCore::OutputHighPass hp = synth_.begin_output_filter();
+    DistoStage::Shaper shaper = disto_.begin(n);
+    dsp::Svf4 sections = filter_.begin_sections();
+    dsp::SvfPipeline<Type> pipe(sections);
+    // The output filter's anti-denormal offset, added to its input at frames 0 and n/2.
+    const int half = n / 2;
+    const __m128 offset0 = _mm_set_ps(0.0f, 0.0f, 1e-20f * 5.0f, 1e-20f * 5.0f);
+    const __m128 offset_half = _mm_set_ps(0.0f, 0.0f, -(1e-20f * 3.0f), -(1e-20f * 3.0f));
+    for (int i = 0; i < n; i += 2) {
+        const bool pair = i + 1 < n;
+        const __m128 a = (__m128)hp.step((dsp::V4f)dsp::load_frame(frames + 2 * i));
+        const __m128 b = pair ? (__m128)hp.step((dsp::V4f)dsp::load_frame(frames + 2 * i + 2)) : _mm_setzero_ps();
+        const __m128 shaped = shaper.step2(_mm_movelh_ps(a, b));
+        __m128 x0 = shaped;
+        __m128 x1 = _mm_movehl_ps(shaped, shaped);
+        if (i == 0) {
+            x0 = _mm_add_ps(x0, offset0);
+        }
+        if (i == half) {
+            x0 = _mm_add_ps(x0, offset_half);
+        } else if (i + 1 == half) {
+            x1 = _mm_add_ps(x1, offset_half);
+        }
+        if (i == 0) {
+            pipe.first(x0);
+        } else {
+            dsp::store_frame(frames + 2 * i - 2, pipe.next(x0));
+        }
+        if (pair) {
+            dsp::store_frame(frames + 2 * i, pipe.next(x1));
+        }
+    }
+    dsp::store_frame(frames + 2 * n - 2, pipe.last());
+    synth_.end_output_filter(hp);
+    filter_.finish(sections, frames, n);
 }
 
 int KestrelDsp::set_time_stamp(long offset)

@@ -88,6 +88,8 @@ private:
     void process_block(float** outputs, float** inputs, int nbr_frames);
     // The sub-block's input frames are in in_frames_; out_r is null in mono.
     void run_path(int nbr_chn, float* out_l, float* out_r, int n);
+    template <int Type>
+    void run_output_chain(int n);
 
     fxbase::HostDspInterface* host_dsp_ = nullptr;
     fxbase::GuiInterface* gui_ = nullptr;

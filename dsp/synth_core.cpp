@@ -304,7 +304,7 @@ int SynthCore::get_nbr_active_voices() const
     return n;
 }
 
-void SynthCore::process(float* out_pairs, const float* in_pairs, int n)
+void SynthCore::process_voices(float* out_pairs, const float* in_pairs, int n)
 {
     std::memset(out_pairs, 0, static_cast<std::size_t>(n) * 2 * sizeof(float));
     int p = 0;
@@ -329,6 +329,20 @@ void SynthCore::process(float* out_pairs, const float* in_pairs, int n)
         p += len;
     } while (p < n);
     dsp::add_anti_denormal_pairs(out_pairs, n);
+}
+
+void SynthCore::process(float* out_pairs, const float* in_pairs, int n)
+{
+    process_voices(out_pairs, in_pairs, n);
+    OutputHighPass hp = begin_output_filter();
+    for (int i = 0; i < n; ++i) {
+        dsp::store_frame(out_pairs + 2 * i, (__m128)hp.step((V4f)dsp::load_frame(out_pairs + 2 * i)));
+    }
+    end_output_filter(hp);
+}
+
+SynthCore::OutputHighPass SynthCore::begin_output_filter() const
+{
     // Both channels side by side with the coefficients the (identical) output filters
     // designed; lanes 0 and 1 are the left and right histories.
     const BiquadTyped& hp = hp_[0];
@@ -336,20 +350,13 @@ void SynthCore::process(float* out_pairs, const float* in_pairs, int n)
         const float f = static_cast<float>(c);
         return V4f{f, f, 0.0f, 0.0f};
     };
-    const V4f b0 = pair(hp.b0()), b1 = pair(hp.b1()), b2 = pair(hp.b2());
-    const V4f a1 = pair(hp.a1()), a2 = pair(hp.a2());
-    V4f x1 = hp_x1_, x2 = hp_x2_, y1 = hp_y1_, y2 = hp_y2_;
-    for (int i = 0; i < n; ++i) {
-        const V4f x = (V4f)dsp::load_frame(out_pairs + 2 * i);
-        const V4f y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-        dsp::store_frame(out_pairs + 2 * i, (__m128)y);
-    }
-    hp_x1_ = x1;
-    hp_x2_ = x2;
-    hp_y1_ = y1;
-    hp_y2_ = y2;
+    return {pair(hp.b0()), pair(hp.b1()), pair(hp.b2()), pair(hp.a1()), pair(hp.a2()), hp_x1_, hp_x2_, hp_y1_, hp_y2_};
+}
+
+void SynthCore::end_output_filter(const OutputHighPass& hp)
+{
+    hp_x1_ = hp.x1;
+    hp_x2_ = hp.x2;
+    hp_y1_ = hp.y1;
+    hp_y2_ = hp.y2;
 }

@@ -70,8 +70,29 @@ public:
     // Every voice killed, output filters cleared; queued events stay for the next block.
     void reset();
     // out_pairs = the sum of the voices for n <= 64 frames fed from in_pairs (left and
-    // right interleaved).
+    // right interleaved), through the output high-pass.
     void process(float* out_pairs, const float* in_pairs, int n);
+
+    // The output high-pass on one frame (lanes 0 and 1), coefficients and histories held
+    // in registers for a loop.
+    struct OutputHighPass {
+        dsp::V4f b0, b1, b2, a1, a2, x1, x2, y1, y2;
+        dsp::V4f step(dsp::V4f x)
+        {
+            const dsp::V4f y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+            return y;
+        }
+    };
+    // process in parts, for a loop that runs the high-pass frame by frame together with
+    // the stages after it: process_voices (the sum with its anti-denormal offset), then
+    // begin_output_filter(), a step per frame, end_output_filter() to keep the histories.
+    void process_voices(float* out_pairs, const float* in_pairs, int n);
+    OutputHighPass begin_output_filter() const;
+    void end_output_filter(const OutputHighPass& hp);
     // Pending events dispatched; the event clock returns to 0.
     void end_block();
 

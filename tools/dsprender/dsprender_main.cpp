@@ -1,12 +1,14 @@
 // kestrel_dsprender: drives the DSP engine directly (both pins connected, tempo 120),
 // applies built-in programs from the bank resource and writes 32-bit float WAV files.
 //
-//   kestrel_dsprender [-p program] [-r rate] [-s seconds] [-i input.wav] output
+//   kestrel_dsprender [-p program] [-r rate] [-s seconds] [-i input.wav] [-c notes] output
 //
 // Without -p every built-in program is rendered into the directory `output` as
 // program_<n>.wav; with -p one program is rendered into the file `output`. Without -i
 // a built-in demo signal is used (plucks over a quiet drone, and a few MIDI notes for
-// the programs in the MIDI comb modes).
+// the programs in the MIDI comb modes). With -c N the program runs in "MIDI Poly" with
+// a chord of N held notes (1..10, from A2 up in minor thirds) instead of the melody:
+// the engine's heaviest load, for listening and for instruction counts.
 
 #include "tests/dsp/dsp_driver.h"
 
@@ -30,13 +32,14 @@ struct Options {
     int program = -1;
     double rate = 44100.0;
     double seconds = 6.0;
+    int chord = 0;
     std::string input;
     std::string output;
 };
 
 void usage()
 {
-    std::fprintf(stderr, "usage: kestrel_dsprender [-p program] [-r rate] [-s seconds] [-i input.wav] output\n");
+    std::fprintf(stderr, "usage: kestrel_dsprender [-p program] [-r rate] [-s seconds] [-i input.wav] [-c notes] output\n");
 }
 
 bool parse(int argc, char** argv, Options& opt)
@@ -50,6 +53,11 @@ bool parse(int argc, char** argv, Options& opt)
             opt.rate = std::atof(argv[++i]);
         } else if (a == "-s" && has_value) {
             opt.seconds = std::atof(argv[++i]);
+        } else if (a == "-c" && has_value) {
+            opt.chord = std::atoi(argv[++i]);
+            if (opt.chord < 1 || opt.chord > SynthCore::NBR_VOICES) {
+                return false;
+            }
         } else if (a == "-i" && has_value) {
             opt.input = argv[++i];
         } else if (!a.empty() && a[0] != '-' && opt.output.empty()) {
@@ -135,13 +143,20 @@ bool write_output(const std::string& path, const Stereo& s)
     return put == static_cast<sf_count_t>(s.l.size());
 }
 
-// Renders `in` through program `program`; a short melody plays for the MIDI modes.
-int render(int program, const Stereo& in, Stereo& out, float& peak)
+// Renders `in` through program `program`; a short melody plays for the MIDI modes, or
+// `chord` notes are held from the start in "MIDI Poly".
+int render(int program, int chord, const Stereo& in, Stereo& out, float& peak)
 {
     dsptest::DspDriver drv(static_cast<float>(in.rate));
     const int ret = drv.apply_builtin_program(program);
     if (ret != 0) {
         return ret;
+    }
+    if (chord > 0) {
+        drv.set_real(1, static_cast<double>(SynthCore::MODE_MIDI_POLY));  // "Comb Mode"
+        for (int k = 0; k < chord; ++k) {
+            drv.dsp().note_on(0, 45 + 3 * k, 45.0f + 3.0f * k, 0.0f, 1.0f, 1);
+        }
     }
     static const int melody[] = {45, 52, 57, 60, 64, 57, 52, 48};
     const std::size_t n = in.l.size();
@@ -155,7 +170,7 @@ int render(int program, const Stereo& in, Stereo& out, float& peak)
         const int len = static_cast<int>(std::min<std::size_t>(BLOCK, n - p));
         // The next note of the melody starts within this block, at its own sample.
         const std::size_t start = step * note_len;
-        if (start >= p && start < p + static_cast<std::size_t>(len)) {
+        if (chord == 0 && start >= p && start < p + static_cast<std::size_t>(len)) {
             const int note = melody[step % (sizeof(melody) / sizeof(melody[0]))];
             drv.dsp().set_time_stamp(static_cast<long>(start - p));
             if (playing >= 0) {
@@ -219,7 +234,7 @@ int main(int argc, char** argv)
     for (int p = first; p <= last; ++p) {
         Stereo out;
         float peak = 0.0f;
-        const int ret = render(p, in, out, peak);
+        const int ret = render(p, opt.chord, in, out, peak);
         if (ret != 0) {
             std::fprintf(stderr, "kestrel_dsprender: program %d failed (%d)\n", p, ret);
             status = 1;
