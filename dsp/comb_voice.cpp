@@ -240,61 +240,20 @@ void Voice::release()
     env_.set_target(0.0f);
 }
 
-template <bool Moving>
-void Voice::run_loop(const float* in_pair, int n)
-{
-    const float d0 = line_.delay();
-    const float g0 = line_.gain();
-    float dd = 0.0f;
-    float dg = 0.0f;
-    if constexpr (Moving) {
-        dd = (line_.clamp_delay(fs_ / freq_ + 1.0f) - d0) / static_cast<float>(n);
-        dg = (loop_gain_ - g0) / static_cast<float>(n);
-    }
+// The comb loop of one voice (lanes 0 and 1) or of two voices side by side (lanes 0-1
+// and 2-3): the resonant bell, the damping shelf and the RMS limiter after the delay
+// read, then the input added. Coefficients per lane; the limiter's follower runs in
+// double precision, one register per voice.
+template <bool Pair>
+struct Voice::LoopKernel {
+    V4f b0, b1, b2, a1, a2, ob0, ob1, oa1;
+    V2d lb[2], la[2];
+    V4f bx1, bx2, by1, by2, ox1, oy1;
+    V2d lx2[2], lms[2];
 
-    // Both channels side by side (lanes 0 and 1), with the coefficients the filter
-    // objects designed and the states kept here, in registers.
-    const V4f b0 = splat(reso_filt_.b0()), b1 = splat(reso_filt_.b1()), b2 = splat(reso_filt_.b2());
-    const V4f a1 = splat(reso_filt_.a1()), a2 = splat(reso_filt_.a2());
-    const V4f ob0 = splat(damp_filt_.b0()), ob1 = splat(damp_filt_.b1()), oa1 = splat(damp_filt_.a1());
-    const V2d lb = {limiter_.coef_b(), limiter_.coef_b()};
-    const V2d la = {limiter_.coef_a(), limiter_.coef_a()};
-    const V4f lthr = splat(LIM_THRESHOLD);
-    const V4f lgain = splat(LIM_GAIN);
-    const V2d abs_mask = (V2d)V2l{0x7fffffffffffffffLL, 0x7fffffffffffffffLL};
-    V4f bx1 = st_.bx1, bx2 = st_.bx2, by1 = st_.by1, by2 = st_.by2;
-    V4f ox1 = st_.ox1, oy1 = st_.oy1;
-    V2d lx2 = st_.lx2, lms = st_.lms;
-
-    float* const frames = line_.use_frames();
-    const std::uint32_t mask = line_.mask();
-    const std::uint32_t length = line_.length();
-    std::uint32_t write = line_.write_index();
-    const std::uint32_t whole = static_cast<std::uint32_t>(line_.whole_delay());
-    const dsp::LagrangeTaps& gc = line_.scaled_taps();
-    const V4f gc01 = {gc[0], gc[0], gc[1], gc[1]};
-    const V4f gc23 = {gc[2], gc[2], gc[3], gc[3]};
-
-    for (int i = 0; i < n; ++i) {
-        // The four taps are contiguous (the line mirrors its first frames past the end):
-        // frames 0 and 1 in one register, 2 and 3 in another. The sum keeps the order
-        // ((c0·t0 + c1·t1) + c2·t2) + c3·t3 in lanes 0 and 1.
-        V4f y;
-        if constexpr (Moving) {
-            const float g = g0 + static_cast<float>(i) * dg;
-            const dsp::SplitDelay sd = dsp::split_delay(d0 + static_cast<float>(i) * dd);
-            const dsp::LagrangeTaps c = dsp::lagrange_coefficients(sd.fraction);
-            const float* t = frames + 2 * static_cast<std::size_t>((write - static_cast<std::uint32_t>(sd.whole)) & mask);
-            const V4f p01 = load4(t) * V4f{c[0], c[0], c[1], c[1]};
-            const V4f p23 = load4(t + 4) * V4f{c[2], c[2], c[3], c[3]};
-            y = (((p01 + high_half(p01)) + p23) + high_half(p23)) * splat(g);
-        } else {
-            // The loop gain is folded into the interpolation weights.
-            const float* t = frames + 2 * static_cast<std::size_t>((write - whole) & mask);
-            const V4f p01 = load4(t) * gc01;
-            const V4f p23 = load4(t + 4) * gc23;
-            y = ((p01 + high_half(p01)) + p23) + high_half(p23);
-        }
+    // y: the delay read (× loop gain), x: the input; answers the value written back.
+    V4f step(V4f y, V4f x)
+    {
         // Resonant bell, then the damping shelf.
         const V4f yb = b0 * y + b1 * bx1 + b2 * bx2 - a1 * by1 - a2 * by2;
         bx2 = bx1;
@@ -304,40 +263,177 @@ void Voice::run_loop(const float* in_pair, int n)
         const V4f yo = ob0 * yb + ob1 * ox1 - oa1 * oy1;
         ox1 = yb;
         oy1 = yo;
-        // RMS limiter, the follower in double precision. The gain 0.75 / sqrt(ms) is
-        // taken in float (one float rounding from the double formula) and is exactly 1 up
-        // to the threshold, as sqrt(0.5625) = 0.75.
-        const V2d xd = (V2d)_mm_cvtps_pd((__m128)yo);
-        const V2d x2 = xd * xd;
-        const V2d ms = lb * (x2 + lx2) - la * lms;
-        lx2 = x2;
-        lms = ms;
-        const V4f level = (V4f)_mm_cvtpd_ps((__m128d)((V2l)ms & (V2l)abs_mask));
-        const V4f gain = lgain / (V4f)_mm_sqrt_ps(_mm_max_ps((__m128)level, (__m128)lthr));
-        const V4f w = yo * gain + load2(in_pair, static_cast<std::uint32_t>(i));
-        store2(frames, write, w);
-        if (write < dsp::FractionalDelayLine::kMirror) {
-            store2(frames, length + write, w);
+        // RMS limiter. The gain 0.75 / sqrt(ms) is taken in float (one float rounding
+        // from the double formula) and is exactly 1 up to the threshold, as
+        // sqrt(0.5625) = 0.75.
+        const V2d abs_mask = (V2d)V2l{0x7fffffffffffffffLL, 0x7fffffffffffffffLL};
+        V4f level = (V4f)_mm_cvtpd_ps((__m128d)((V2l)follow(0, (V2d)_mm_cvtps_pd((__m128)yo)) & (V2l)abs_mask));
+        if constexpr (Pair) {
+            const V2d xd = (V2d)_mm_cvtps_pd(_mm_movehl_ps((__m128)yo, (__m128)yo));
+            const V4f level_b = (V4f)_mm_cvtpd_ps((__m128d)((V2l)follow(1, xd) & (V2l)abs_mask));
+            level = (V4f)_mm_movelh_ps((__m128)level, (__m128)level_b);
         }
-        store2(out_pair_, static_cast<std::uint32_t>(i), w);
-        write = (write + 1) & mask;
+        const V4f gain = splat(LIM_GAIN) / (V4f)_mm_sqrt_ps(_mm_max_ps((__m128)level, (__m128)splat(LIM_THRESHOLD)));
+        return yo * gain + x;
     }
-    line_.advance_write(static_cast<std::uint32_t>(n));
-    st_.bx1 = bx1;
-    st_.bx2 = bx2;
-    st_.by1 = by1;
-    st_.by2 = by2;
-    st_.ox1 = ox1;
-    st_.oy1 = oy1;
-    st_.lx2 = lx2;
-    st_.lms = lms;
+    // Mean square of voice v's channels.
+    V2d follow(int v, V2d xd)
+    {
+        const V2d x2 = xd * xd;
+        const V2d ms = lb[v] * (x2 + lx2[v]) - la[v] * lms[v];
+        lx2[v] = x2;
+        lms[v] = ms;
+        return ms;
+    }
+};
+
+// Lanes 0 and 1 of `lo` with lanes 0 and 1 of `hi` above them.
+static V4f join(V4f lo, V4f hi)
+{
+    return (V4f)_mm_movelh_ps((__m128)lo, (__m128)hi);
 }
 
-void Voice::process(float* out_pairs, const float* in_pairs, int n)
+template <bool Pair>
+void Voice::load_kernel(LoopKernel<Pair>& k, int v) const
 {
-    if (n <= 0) {
-        return;
+    const auto put = [v](V4f& dst, V4f value) { dst = (v == 0) ? value : join(dst, value); };
+    put(k.b0, splat(reso_filt_.b0()));
+    put(k.b1, splat(reso_filt_.b1()));
+    put(k.b2, splat(reso_filt_.b2()));
+    put(k.a1, splat(reso_filt_.a1()));
+    put(k.a2, splat(reso_filt_.a2()));
+    put(k.ob0, splat(damp_filt_.b0()));
+    put(k.ob1, splat(damp_filt_.b1()));
+    put(k.oa1, splat(damp_filt_.a1()));
+    put(k.bx1, st_.bx1);
+    put(k.bx2, st_.bx2);
+    put(k.by1, st_.by1);
+    put(k.by2, st_.by2);
+    put(k.ox1, st_.ox1);
+    put(k.oy1, st_.oy1);
+    k.lb[v] = V2d{limiter_.coef_b(), limiter_.coef_b()};
+    k.la[v] = V2d{limiter_.coef_a(), limiter_.coef_a()};
+    k.lx2[v] = st_.lx2;
+    k.lms[v] = st_.lms;
+}
+
+template <bool Pair>
+void Voice::store_kernel(const LoopKernel<Pair>& k, int v)
+{
+    const auto get = [v](V4f value) { return (v == 0) ? value : high_half(value); };
+    st_.bx1 = get(k.bx1);
+    st_.bx2 = get(k.bx2);
+    st_.by1 = get(k.by1);
+    st_.by2 = get(k.by2);
+    st_.ox1 = get(k.ox1);
+    st_.oy1 = get(k.oy1);
+    st_.lx2 = k.lx2[v];
+    st_.lms = k.lms[v];
+}
+
+// The delay line's side of the loop for one voice and one sub-block: the interpolated
+// read (lanes 0 and 1) and the write of the new frame. Moving: the delay and the gain
+// glide from the line's values to the voice's across the sub-block.
+template <bool Moving>
+class Voice::Taps {
+public:
+    Taps(Voice& v, int n)
+        : frames_(v.line_.use_frames())
+        , mask_(v.line_.mask())
+        , length_(v.line_.length())
+        , write_(v.line_.write_index())
+        , whole_(static_cast<std::uint32_t>(v.line_.whole_delay()))
+        , d0_(v.line_.delay())
+        , g0_(v.line_.gain())
+    {
+        const dsp::LagrangeTaps& gc = v.line_.scaled_taps();
+        gc01_ = V4f{gc[0], gc[0], gc[1], gc[1]};
+        gc23_ = V4f{gc[2], gc[2], gc[3], gc[3]};
+        if constexpr (Moving) {
+            dd_ = (v.line_.clamp_delay(v.fs_ / v.freq_ + 1.0f) - d0_) / static_cast<float>(n);
+            dg_ = (v.loop_gain_ - g0_) / static_cast<float>(n);
+        }
     }
+
+    // The four taps are contiguous (the line mirrors its first frames past the end):
+    // frames 0 and 1 in one register, 2 and 3 in another. The sum keeps the order
+    // ((c0·t0 + c1·t1) + c2·t2) + c3·t3 in lanes 0 and 1.
+    V4f read(int i) const
+    {
+        if constexpr (Moving) {
+            const float g = g0_ + static_cast<float>(i) * dg_;
+            const dsp::SplitDelay sd = dsp::split_delay(d0_ + static_cast<float>(i) * dd_);
+            const dsp::LagrangeTaps c = dsp::lagrange_coefficients(sd.fraction);
+            const float* t = frames_ + 2 * static_cast<std::size_t>((write_ - static_cast<std::uint32_t>(sd.whole)) & mask_);
+            const V4f p01 = load4(t) * V4f{c[0], c[0], c[1], c[1]};
+            const V4f p23 = load4(t + 4) * V4f{c[2], c[2], c[3], c[3]};
+            return (((p01 + high_half(p01)) + p23) + high_half(p23)) * splat(g);
+        } else {
+            // The loop gain is folded into the interpolation weights.
+            const float* t = frames_ + 2 * static_cast<std::size_t>((write_ - whole_) & mask_);
+            const V4f p01 = load4(t) * gc01_;
+            const V4f p23 = load4(t + 4) * gc23_;
+            return ((p01 + high_half(p01)) + p23) + high_half(p23);
+        }
+    }
+
+    // Lanes 0 and 1 of w at the write position (and its mirror), which moves on.
+    void write(V4f w)
+    {
+        store2(frames_, write_, w);
+        if (write_ < dsp::FractionalDelayLine::kMirror) {
+            store2(frames_, length_ + write_, w);
+        }
+        write_ = (write_ + 1) & mask_;
+    }
+
+private:
+    float* frames_;
+    std::uint32_t mask_, length_, write_, whole_;
+    float d0_, g0_, dd_ = 0.0f, dg_ = 0.0f;
+    V4f gc01_, gc23_;
+};
+
+template <bool Moving>
+void Voice::run_loop(const float* in_pair, int n)
+{
+    LoopKernel<false> k;
+    load_kernel(k, 0);
+    Taps<Moving> taps(*this, n);
+    for (int i = 0; i < n; ++i) {
+        const V4f w = k.step(taps.read(i), load2(in_pair, static_cast<std::uint32_t>(i)));
+        taps.write(w);
+        store2(out_pair_, static_cast<std::uint32_t>(i), w);
+    }
+    line_.advance_write(static_cast<std::uint32_t>(n));
+    store_kernel(k, 0);
+}
+
+template <bool MovingA, bool MovingB>
+void Voice::run_pair_loop(Voice& a, Voice& b, const float* in_a, const float* in_b, int n)
+{
+    LoopKernel<true> k;
+    a.load_kernel(k, 0);
+    b.load_kernel(k, 1);
+    Taps<MovingA> taps_a(a, n);
+    Taps<MovingB> taps_b(b, n);
+    for (int i = 0; i < n; ++i) {
+        const auto f = static_cast<std::uint32_t>(i);
+        const V4f w = k.step(join(taps_a.read(i), taps_b.read(i)), join(load2(in_a, f), load2(in_b, f)));
+        const V4f w_b = high_half(w);
+        taps_a.write(w);
+        taps_b.write(w_b);
+        store2(a.out_pair_, f, w);
+        store2(b.out_pair_, f, w_b);
+    }
+    a.line_.advance_write(static_cast<std::uint32_t>(n));
+    b.line_.advance_write(static_cast<std::uint32_t>(n));
+    a.store_kernel(k, 0);
+    b.store_kernel(k, 1);
+}
+
+const float* Voice::begin_block(const float* in_pairs, int n, float& e0, float& e1)
+{
     if (pitch_.is_moving()) {
         pitch_.advance(n);
         compute_freq();
@@ -351,33 +447,79 @@ void Voice::process(float* out_pairs, const float* in_pairs, int n)
         freq_dirty_ = false;
         design_filters();
     }
-    const float e0 = env_.value();
+    e0 = env_.value();
     env_.advance(n);
-    const float e1 = env_.value();
+    e1 = env_.value();
 
     // The input scaled by the input gain ramp while the gate is open, else the silent
     // buffer.
-    const float* loop_in = core_.use_silent_pairs();
-    if (gate_) {
-        const float g0 = prev_input_gain_;
-        dsp::scale_ramp(in_pair_, in_pairs, n, g0, (input_gain_ - g0) / static_cast<float>(n));
-        dsp::add_anti_denormal_pairs(in_pair_, n);
-        loop_in = in_pair_;
+    if (!gate_) {
+        return core_.use_silent_pairs();
     }
+    const float g0 = prev_input_gain_;
+    dsp::scale_ramp(in_pair_, in_pairs, n, g0, (input_gain_ - g0) / static_cast<float>(n));
+    dsp::add_anti_denormal_pairs(in_pair_, n);
+    return in_pair_;
+}
 
-    if (freq_ == line_freq_ && loop_gain_ == line_.gain()) {
-        run_loop<false>(loop_in, n);
-    } else {
-        run_loop<true>(loop_in, n);
+bool Voice::is_moving() const
+{
+    return !(freq_ == line_freq_ && loop_gain_ == line_.gain());
+}
+
+void Voice::end_block(float* out_pairs, int n, float e0, float e1, bool moved)
+{
+    if (moved) {
         line_.set_gain(loop_gain_);
         set_line_freq(freq_);
     }
     dsp::accumulate_ramp(out_pairs, out_pair_, n, amplitude_, e0, (e1 - e0) / static_cast<float>(n));
-
     if (!gate_ && e1 == 0.0f) {
         active_ = false;
         midi_chn_ = -1;
         note_ = -1;
     }
     prev_input_gain_ = input_gain_;
+}
+
+void Voice::process(float* out_pairs, const float* in_pairs, int n)
+{
+    if (n <= 0) {
+        return;
+    }
+    float e0 = 0.0f;
+    float e1 = 0.0f;
+    const float* in = begin_block(in_pairs, n, e0, e1);
+    const bool moving = is_moving();
+    if (moving) {
+        run_loop<true>(in, n);
+    } else {
+        run_loop<false>(in, n);
+    }
+    end_block(out_pairs, n, e0, e1, moving);
+}
+
+void Voice::process_pair(Voice& a, Voice& b, float* out_pairs, const float* in_pairs, int n)
+{
+    if (n <= 0) {
+        return;
+    }
+    float ea0 = 0.0f, ea1 = 0.0f, eb0 = 0.0f, eb1 = 0.0f;
+    const float* in_a = a.begin_block(in_pairs, n, ea0, ea1);
+    const float* in_b = b.begin_block(in_pairs, n, eb0, eb1);
+    const bool moving_a = a.is_moving();
+    const bool moving_b = b.is_moving();
+    if (moving_a) {
+        if (moving_b) {
+            run_pair_loop<true, true>(a, b, in_a, in_b, n);
+        } else {
+            run_pair_loop<true, false>(a, b, in_a, in_b, n);
+        }
+    } else if (moving_b) {
+        run_pair_loop<false, true>(a, b, in_a, in_b, n);
+    } else {
+        run_pair_loop<false, false>(a, b, in_a, in_b, n);
+    }
+    a.end_block(out_pairs, n, ea0, ea1, moving_a);
+    b.end_block(out_pairs, n, eb0, eb1, moving_b);
 }

@@ -53,6 +53,9 @@ public:
     // Adds n <= 64 frames of this voice to out_pairs, fed from in_pairs (both left and
     // right interleaved; in mono both lanes carry the one channel).
     void process(float* out_pairs, const float* in_pairs, int n);
+    // The same as a.process then b.process, with the two voices' loops side by side in
+    // one register (the voices' sums reach out_pairs in that order).
+    static void process_pair(Voice& a, Voice& b, float* out_pairs, const float* in_pairs, int n);
 
     bool is_active() const override { return active_; }
     bool is_gate_open() const override { return gate_; }
@@ -76,8 +79,25 @@ private:
     void design_damping();
     void design_filters();
 
+    template <bool Pair>
+    struct LoopKernel;
+    template <bool Moving>
+    class Taps;
+
+    // The sub-block's set-up: pitch glide, filter designs, envelope (e0 to e1) and the
+    // scaled input (answered). Then the loop, then end_block: the line takes the new
+    // delay and gain when they moved, the output is added, a released voice is freed.
+    const float* begin_block(const float* in_pairs, int n, float& e0, float& e1);
+    bool is_moving() const;
+    void end_block(float* out_pairs, int n, float e0, float e1, bool moved);
+    template <bool Pair>
+    void load_kernel(LoopKernel<Pair>& k, int v) const;
+    template <bool Pair>
+    void store_kernel(const LoopKernel<Pair>& k, int v);
     template <bool Moving>
     void run_loop(const float* in_pair, int n);
+    template <bool MovingA, bool MovingB>
+    static void run_pair_loop(Voice& a, Voice& b, const float* in_a, const float* in_b, int n);
 
     SynthCore& core_;
     float fs_ = 44100.0f;

@@ -319,10 +319,21 @@ void SynthCore::process_voices(float* out_pairs, const float* in_pairs, int n)
             len = std::min(len, static_cast<int>(queue_.front_stamp() - block_pos_));
         }
         if (len > 0) {
+            // Active voices two at a time, side by side in one loop.
+            Voice* waiting = nullptr;
             for (Voice* v : voices_) {
-                if (v->is_active()) {
-                    v->process(out_pairs + 2 * p, in_pairs + 2 * p, len);
+                if (!v->is_active()) {
+                    continue;
                 }
+                if (waiting == nullptr) {
+                    waiting = v;
+                } else {
+                    Voice::process_pair(*waiting, *v, out_pairs + 2 * p, in_pairs + 2 * p, len);
+                    waiting = nullptr;
+                }
+            }
+            if (waiting != nullptr) {
+                waiting->process(out_pairs + 2 * p, in_pairs + 2 * p, len);
             }
         }
         block_pos_ += len;
