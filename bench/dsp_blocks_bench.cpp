@@ -1,6 +1,7 @@
 // Per-sample cost of the small DSP blocks in the shapes the stages use them: a stereo
 // comb loop (delay read, resonant bell, damping shelf, RMS limiter, write), the two
-// oversampled filter sections per channel, the saturation curve and the LFO.
+// oversampled filter sections per channel (four lanes, as the output stage runs them),
+// the saturation curve and the LFO.
 // Items are stereo frames.
 
 #include "dsp/biquad_proto.h"
@@ -9,6 +10,7 @@
 #include "dsp/lfo_oscillator.h"
 #include "dsp/limiter_rms_1p.h"
 #include "dsp/one_pole_proto.h"
+#include "dsp/frame_pairs.h"
 #include "dsp/svf_stage.h"
 
 #include <benchmark/benchmark.h>
@@ -78,14 +80,22 @@ void BM_SvfTwoStagesStereo(benchmark::State& state)
     }
     stage[0].set_params(1200.0f, 0.6f);
     stage[1].set_params(1200.0f, 0.5f);
-    float buf[2][kBlock];
+    float frames[2 * kBlock];
     for (int i = 0; i < kBlock; ++i) {
-        buf[0][i] = 0.3f * std::sin(0.1f * i);
-        buf[1][i] = 0.3f * std::cos(0.13f * i);
+        frames[2 * i] = 0.3f * std::sin(0.1f * i);
+        frames[2 * i + 1] = 0.3f * std::cos(0.13f * i);
     }
+    dsp::Svf4 lanes;
+    stage[0].load_lanes(lanes, 0);
+    stage[1].load_lanes(lanes, 1);
     for (auto _ : state) {
-        SvfStage::process_cascade(stage[0], stage[1], buf[0], buf[1], kBlock, SvfStage::kLowPass);
-        benchmark::DoNotOptimize(buf);
+        dsp::SvfPipeline<SvfStage::kLowPass> pipe(lanes);
+        pipe.first(dsp::load_frame(frames));
+        for (int i = 1; i < kBlock; ++i) {
+            dsp::store_frame(frames + 2 * (i - 1), pipe.next(dsp::load_frame(frames + 2 * i)));
+        }
+        dsp::store_frame(frames + 2 * (kBlock - 1), pipe.last());
+        benchmark::DoNotOptimize(frames);
     }
     state.SetItemsProcessed(state.iterations() * kBlock);
 }

@@ -54,16 +54,6 @@ void run_sections(int type, dsp::Svf4& s, float* pairs, int n)
     }
 }
 
-// The soft limit lowers the integrator gain as |band| grows; below the answer the
-// section (frozen at that gain) would have a pole outside the unit circle and run off to
-// infinity. Both stability conditions of the two-pole recursion, with a margin.
-float lowest_stable_gain(const SvfStage& svf)
-{
-    const float f = svf.f();
-    const float fq = f * svf.q();
-    return std::min(svf.g(), std::max(fq - 1.0f, fq + 0.5f * f * f - 1.0f) + 0.02f);
-}
-
 }  // namespace
 
 FilterStage::FilterStage() = default;
@@ -114,11 +104,8 @@ void FilterStage::reset()
 {
     cutoff_lfo_.reset(true);
     reso_lfo_.reset(true);
-    for (int st = 0; st < 2; ++st) {
-        for (int c = 0; c < 2; ++c) {
-            low_[st][c] = 0.0f;
-            band_[st][c] = 0.0f;
-        }
+    for (SvfStage& svf : svf_) {
+        svf.clear();
     }
     flag_.notify(type_param_);
     update(0);
@@ -161,9 +148,6 @@ void FilterStage::update_coefs()
     if (reso_changed || cutoff_ != prev_cutoff_) {
         svf_[0].set_params(cutoff_, reso_);
         svf_[1].set_params(cutoff_, SvfStage::second_stage_resonance(type_, reso_));
-        for (int st = 0; st < 2; ++st) {
-            g_min_[st] = lowest_stable_gain(svf_[st]);
-        }
         level_dirty = level_dirty || reso_changed;
     }
     if (level_dirty) {
@@ -198,24 +182,17 @@ void FilterStage::process(float* pairs, int n)
 
 dsp::Svf4 FilterStage::begin_sections() const
 {
-    typedef dsp::Svf4::V4 V4;
     dsp::Svf4 s;
-    s.f = V4{svf_[0].f(), svf_[0].f(), svf_[1].f(), svf_[1].f()};
-    s.q = V4{svf_[0].q(), svf_[0].q(), svf_[1].q(), svf_[1].q()};
-    s.g = V4{svf_[0].g(), svf_[0].g(), svf_[1].g(), svf_[1].g()};
-    s.g_min = V4{g_min_[0], g_min_[0], g_min_[1], g_min_[1]};
-    s.low = V4{low_[0][0], low_[0][1], low_[1][0], low_[1][1]};
-    s.band = V4{band_[0][0], band_[0][1], band_[1][0], band_[1][1]};
+    for (int st = 0; st < 2; ++st) {
+        svf_[st].load_lanes(s, st);
+    }
     return s;
 }
 
 void FilterStage::finish(const dsp::Svf4& s, float* pairs, int n)
 {
     for (int st = 0; st < 2; ++st) {
-        for (int c = 0; c < 2; ++c) {
-            low_[st][c] = s.low[2 * st + c];
-            band_[st][c] = s.band[2 * st + c];
-        }
+        svf_[st].store_lanes(s, st);
     }
 
     const float g0 = gain_.value();

@@ -78,7 +78,7 @@ public:
 
     // Section `stage` (0 or 1); its coefficients serve both channels.
     const SvfStage& use_section(int stage) const { return svf_[stage]; }
-    float get_g_min(int stage) const { return g_min_[stage]; }
+    float get_g_min(int stage) const { return svf_[stage].g_floor(); }
 
 private:
     void update_coefs();
@@ -97,9 +97,6 @@ private:
     float volume_ = 1.0f;
     int type_ = TYPE_LP;
     SvfStage svf_[2];
-    float g_min_[2] = {0.0f, 0.0f};
-    float low_[2][2] = {};
-    float band_[2][2] = {};
     LinearRamp gain_{0.1f, 1.0f};
     int prev_type_ = -1;
     float prev_cutoff_ = -1.0f;

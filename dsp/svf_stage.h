@@ -4,14 +4,14 @@
 //
 // Usage contract: audio thread. set_sample_rate takes the host rate (the section runs at
 // twice it); set_params(cutoff, resonance) recomputes F, q and g; process_block runs one
-// channel in place for a response type; process_cascade runs two sections over both
-// channels in one pass (same results, about four times the throughput). clear() zeroes
-// the states. No allocation.
+// channel in place for a response type (the reference form); load_lanes / store_lanes
+// hand coefficients and states to the four-lane dsp::SvfPipeline that the output stage
+// runs (same results). clear() zeroes the states. No allocation.
 
 #include <cmath>
 #include <cstdint>
 
-#include <emmintrin.h>
+#include "dsp/svf_pipeline.h"
 
 class SvfStage {
 public:
@@ -109,31 +109,26 @@ public:
         }
     }
 
-    // first then second over ch0 and, when ch1 is not null, ch1, in place: the same as
-    // first.process_block and second.process_block on each channel. The two channels
-    // run in two SSE lanes and the sections' recurrences overlap.
-    static void process_cascade(SvfStage& first, SvfStage& second, float* ch0, float* ch1, int n, int type)
+    // Its coefficients and the two channels' states as lanes 2·slot and 2·slot + 1 of a
+    // dsp::SvfPipeline's sections (slot 0 the first stage, 1 the second), and the states
+    // back from there.
+    void load_lanes(dsp::Svf4& s, int slot) const
     {
-        if (ch1 == nullptr) {
-            first.process_block(ch0, n, type, 0);
-            second.process_block(ch0, n, type, 0);
-            return;
+        for (int ch = 0; ch < kChannels; ++ch) {
+            const int lane = 2 * slot + ch;
+            s.f[lane] = f_;
+            s.q[lane] = q_;
+            s.g[lane] = g_;
+            s.g_min[lane] = g_min_;
+            s.low[lane] = low_[ch];
+            s.band[lane] = band_[ch];
         }
-        switch (type) {
-        case kLowPass:
-            cascade<kLowPass>(first, second, ch0, ch1, n);
-            break;
-        case kBandPass:
-            cascade<kBandPass>(first, second, ch0, ch1, n);
-            break;
-        case kHighPass:
-            cascade<kHighPass>(first, second, ch0, ch1, n);
-            break;
-        case kPeak:
-            cascade<kPeak>(first, second, ch0, ch1, n);
-            break;
-        default:
-            break;
+    }
+    void store_lanes(const dsp::Svf4& s, int slot)
+    {
+        for (int ch = 0; ch < kChannels; ++ch) {
+            low_[ch] = s.low[2 * slot + ch];
+            band_[ch] = s.band[2 * slot + ch];
         }
     }
 
@@ -162,64 +157,6 @@ private:
         for (int i = 0; i < n; ++i) {
             buffer[i] = process<T>(buffer[i], ch);
         }
-    }
-
-    // The paired form of process<T>: lanes 0 and 1 are the two channels.
-    struct Lanes {
-        __m128 f, q, g, g_min, low, band;
-    };
-    Lanes load_lanes() const
-    {
-        return {_mm_set1_ps(f_), _mm_set1_ps(q_), _mm_set1_ps(g_), _mm_set1_ps(g_min_), _mm_set_ps(0.0f, 0.0f, low_[1], low_[0]),
-                _mm_set_ps(0.0f, 0.0f, band_[1], band_[0])};
-    }
-    void store_lanes(const Lanes& l)
-    {
-        float low[4];
-        float band[4];
-        _mm_storeu_ps(low, l.low);
-        _mm_storeu_ps(band, l.band);
-        low_[0] = low[0];
-        low_[1] = low[1];
-        band_[0] = band[0];
-        band_[1] = band[1];
-    }
-    template <int T>
-    static __m128 step_lanes(Lanes& l, __m128 x)
-    {
-        const __m128 sign = _mm_set1_ps(-0.0f);
-        const __m128 limit = _mm_set1_ps(0.015625f);
-        __m128 out = _mm_setzero_ps();
-        for (int step = 0; step < 2; ++step) {
-            l.low = _mm_add_ps(l.low, _mm_mul_ps(l.f, l.band));
-            const __m128 high = _mm_sub_ps(_mm_sub_ps(x, _mm_mul_ps(l.q, l.band)), l.low);
-            const __m128 damp = _mm_max_ps(_mm_sub_ps(l.g, _mm_mul_ps(limit, _mm_andnot_ps(sign, l.band))), l.g_min);
-            l.band = _mm_add_ps(_mm_mul_ps(damp, l.band), _mm_mul_ps(l.f, high));
-            if constexpr (T == kLowPass) {
-                out = _mm_add_ps(out, l.low);
-            } else if constexpr (T == kBandPass) {
-                out = _mm_add_ps(out, l.band);
-            } else if constexpr (T == kHighPass) {
-                out = _mm_add_ps(out, high);
-            } else {
-                out = _mm_add_ps(out, _mm_add_ps(_mm_add_ps(l.low, l.band), high));
-            }
-        }
-        return _mm_mul_ps(_mm_set1_ps(0.5f), out);
-    }
-    template <int T>
-    static void cascade(SvfStage& first, SvfStage& second, float* ch0, float* ch1, int n)
-    {
-        Lanes a = first.load_lanes();
-        Lanes b = second.load_lanes();
-        for (int i = 0; i < n; ++i) {
-            const __m128 x = _mm_set_ps(0.0f, 0.0f, ch1[i], ch0[i]);
-            const __m128 y = step_lanes<T>(b, step_lanes<T>(a, x));
-            ch0[i] = _mm_cvtss_f32(y);
-            ch1[i] = _mm_cvtss_f32(_mm_shuffle_ps(y, y, _MM_SHUFFLE(1, 1, 1, 1)));
-        }
-        first.store_lanes(a);
-        second.store_lanes(b);
     }
 
     void update()

@@ -1,3 +1,5 @@
+#include "dsp/frame_pairs.h"
+#include "dsp/svf_pipeline.h"
 #include "dsp/svf_stage.h"
 
 #include "tests/dsp/filter_response.h"
@@ -152,8 +154,45 @@ TEST(SvfStage, ChannelsShareCoefficientsNotState)
     }
 }
 
-TEST(SvfStage, CascadeEqualsTwoSectionsPerChannel)
+// Both stages of both channels through the four-lane pipeline, in place on frames.
+template <int Type>
+void run_pipeline(SvfStage& first, SvfStage& second, float* frames, int n)
 {
+    dsp::Svf4 lanes;
+    first.load_lanes(lanes, 0);
+    second.load_lanes(lanes, 1);
+    dsp::SvfPipeline<Type> pipe(lanes);
+    pipe.first(dsp::load_frame(frames));
+    for (int i = 1; i < n; ++i) {
+        dsp::store_frame(frames + 2 * (i - 1), pipe.next(dsp::load_frame(frames + 2 * i)));
+    }
+    dsp::store_frame(frames + 2 * (n - 1), pipe.last());
+    first.store_lanes(lanes, 0);
+    second.store_lanes(lanes, 1);
+}
+
+void run_pipeline(int type, SvfStage& first, SvfStage& second, float* frames, int n)
+{
+    switch (type) {
+    case SvfStage::kLowPass:
+        run_pipeline<SvfStage::kLowPass>(first, second, frames, n);
+        break;
+    case SvfStage::kBandPass:
+        run_pipeline<SvfStage::kBandPass>(first, second, frames, n);
+        break;
+    case SvfStage::kHighPass:
+        run_pipeline<SvfStage::kHighPass>(first, second, frames, n);
+        break;
+    default:
+        run_pipeline<SvfStage::kPeak>(first, second, frames, n);
+        break;
+    }
+}
+
+TEST(SvfStage, PipelineEqualsTwoSectionsPerChannel)
+{
+    // Block lengths as the engine cuts them, including one frame and odd lengths.
+    const int lengths[] = {64, 1, 22, 63, 2, 64};
     for (int type = 0; type < 4; ++type) {
         SvfStage a0, a1;
         for (SvfStage* s : {&a0, &a1}) {
@@ -163,33 +202,26 @@ TEST(SvfStage, CascadeEqualsTwoSectionsPerChannel)
         a1.set_params(3000.0f, SvfStage::second_stage_resonance(type, 1.0f));
         SvfStage b0 = a0;
         SvfStage b1 = a1;
-        for (int block = 0; block < 20; ++block) {
-            float l[64], r[64], l2[64], r2[64];
-            for (int i = 0; i < 64; ++i) {
-                l[i] = l2[i] = std::sin(0.3f * (block * 64 + i)) * 0.8f;
-                r[i] = r2[i] = (i == 0 && block == 0) ? 1.0f : -0.1f;
+        int t = 0;
+        for (int block = 0; block < 24; ++block) {
+            const int n = lengths[block % 6];
+            float frames[128], l[64], r[64];
+            for (int i = 0; i < n; ++i, ++t) {
+                l[i] = frames[2 * i] = std::sin(0.3f * t) * 0.8f;
+                r[i] = frames[2 * i + 1] = (t == 0) ? 1.0f : -0.1f;
             }
-            SvfStage::process_cascade(a0, a1, l, r, 64, type);
-            b0.process_block(l2, 64, type, 0);
-            b1.process_block(l2, 64, type, 0);
-            b0.process_block(r2, 64, type, 1);
-            b1.process_block(r2, 64, type, 1);
-            for (int i = 0; i < 64; ++i) {
-                ASSERT_EQ(l[i], l2[i]) << "type " << type << " block " << block << " sample " << i;
-                ASSERT_EQ(r[i], r2[i]) << "type " << type << " block " << block << " sample " << i;
+            run_pipeline(type, a0, a1, frames, n);
+            b0.process_block(l, n, type, 0);
+            b1.process_block(l, n, type, 0);
+            b0.process_block(r, n, type, 1);
+            b1.process_block(r, n, type, 1);
+            for (int i = 0; i < n; ++i) {
+                ASSERT_EQ(frames[2 * i], l[i]) << "type " << type << " block " << block << " frame " << i;
+                ASSERT_EQ(frames[2 * i + 1], r[i]) << "type " << type << " block " << block << " frame " << i;
             }
         }
-        // Mono runs the same sections on channel 0 only.
-        float m[64];
-        float m2[64];
-        for (int i = 0; i < 64; ++i) {
-            m[i] = m2[i] = 0.25f;
-        }
-        SvfStage::process_cascade(a0, a1, m, nullptr, 64, type);
-        b0.process_block(m2, 64, type, 0);
-        b1.process_block(m2, 64, type, 0);
-        EXPECT_EQ(m[63], m2[63]);
         EXPECT_EQ(a0.band(1), b0.band(1));
+        EXPECT_EQ(a1.low(0), b1.low(0));
     }
 }
 
