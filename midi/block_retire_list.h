@@ -20,8 +20,10 @@ public:
     BlockRetireList(const BlockRetireList&) = delete;
     BlockRetireList& operator=(const BlockRetireList&) = delete;
 
-    // Audio thread. No allocation, no lock.
-    void pass_block_boundary() { epoch_.fetch_add(1, std::memory_order_acq_rel); }
+    // Audio thread. No allocation, no lock. Sequentially consistent, as must be the
+    // stores that unpublish an object and the audio thread's loads of those pointers:
+    // then a retire that saw the old count was published before this boundary.
+    void pass_block_boundary() { epoch_.fetch_add(1, std::memory_order_seq_cst); }
 
     // User-interface thread, after the object was unpublished (its pointer swapped out):
     // keeps it until the audio thread passed a block boundary, then frees it.
@@ -43,7 +45,7 @@ public:
     // Frees what the audio thread can no longer hold.
     void collect()
     {
-        const std::uint32_t now = epoch_.load(std::memory_order_acquire);
+        const std::uint32_t now = epoch_.load(std::memory_order_seq_cst);
         std::size_t kept = 0;
         for (auto& entry : entries_) {
             if (entry.epoch == now) {

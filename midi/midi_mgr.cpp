@@ -137,7 +137,7 @@ void MidiMgr::map_bind(Map& map, int param, std::int32_t key)
 
 void MidiMgr::publish(std::unique_ptr<Map> map)
 {
-    const Map* old = map_.exchange(map.release(), std::memory_order_acq_rel);
+    const Map* old = map_.exchange(map.release(), std::memory_order_seq_cst);  // see get_input
     retired_.retire(std::unique_ptr<const Map>(old));
 }
 

@@ -106,10 +106,14 @@ public:
     int send_param(int chn, int param, float value);
 
     // ---- devices (set: user-interface thread; the audio thread picks them up)
-    MidiInInterface* get_input() const { return input_.load(std::memory_order_acquire); }
-    MidiOutInterface* get_output() const { return output_.load(std::memory_order_acquire); }
-    void set_input(MidiInInterface* input) { input_.store(input, std::memory_order_release); }
-    void set_output(MidiOutInterface* output) { output_.store(output, std::memory_order_release); }
+    // Sequentially consistent with the block boundary: a retire that read the boundary
+    // count before the audio thread moved it must also have published the new pointer
+    // before the audio thread reads it (release/acquire alone lets the store pass the
+    // count's load, and the old object would be freed while the audio thread uses it).
+    MidiInInterface* get_input() const { return input_.load(std::memory_order_seq_cst); }
+    MidiOutInterface* get_output() const { return output_.load(std::memory_order_seq_cst); }
+    void set_input(MidiInInterface* input) { input_.store(input, std::memory_order_seq_cst); }
+    void set_output(MidiOutInterface* output) { output_.store(output, std::memory_order_seq_cst); }
     // Keeps an unpublished object alive until the audio thread passed a block boundary.
     template <class T>
     void retire(std::unique_ptr<T> object)
@@ -167,7 +171,7 @@ private:
     static void map_unbind(Map& map, int param);
     static int map_find(const Map& map, std::int32_t key);
     void publish(std::unique_ptr<Map> map);
-    const Map& current() const { return *map_.load(std::memory_order_acquire); }
+    const Map& current() const { return *map_.load(std::memory_order_seq_cst); }
     std::string nrpn_key_path() const { return options_root_ + "/" + options_name_; }
 
     DspInterface* dsp_ = nullptr;
