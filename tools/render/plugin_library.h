@@ -27,6 +27,12 @@ public:
     const std::string& directory() const { return directory_; }
 
 private:
+    // The platform's part: load a file (null and a reason on failure), look up a symbol,
+    // unload.
+    static void* load(const std::string& path, std::string& error);
+    static void* find_symbol(void* handle, const char* name);
+    static void unload(void* handle);
+
     void* handle_ = nullptr;
     VstPluginEntryProc entry_ = nullptr;
     std::string error_;

@@ -2,42 +2,25 @@
 
 #include <windows.h>
 
-#include <filesystem>
-
 namespace host {
 
-int PluginLibrary::open(const std::string& path)
+void* PluginLibrary::load(const std::string& path, std::string& error)
 {
-    close();
     HMODULE module = ::LoadLibraryA(path.c_str());
     if (module == nullptr) {
-        error_ = "cannot load the library (system error " + std::to_string(::GetLastError()) + ")";
-        return -1;
+        error = "cannot load the library (system error " + std::to_string(::GetLastError()) + ")";
     }
-    handle_ = module;
-    for (const char* name : {"VSTPluginMain", "main"}) {
-        if (FARPROC symbol = ::GetProcAddress(module, name)) {
-            entry_ = reinterpret_cast<VstPluginEntryProc>(reinterpret_cast<void*>(symbol));
-            break;
-        }
-    }
-    if (entry_ == nullptr) {
-        error_ = "the library exports neither VSTPluginMain nor main";
-        close();
-        return -2;
-    }
-    std::error_code ec;
-    directory_ = std::filesystem::absolute(path, ec).parent_path().string();
-    return 0;
+    return module;
 }
 
-void PluginLibrary::close()
+void* PluginLibrary::find_symbol(void* handle, const char* name)
 {
-    if (handle_ != nullptr) {
-        ::FreeLibrary(static_cast<HMODULE>(handle_));
-    }
-    handle_ = nullptr;
-    entry_ = nullptr;
+    return reinterpret_cast<void*>(::GetProcAddress(static_cast<HMODULE>(handle), name));
+}
+
+void PluginLibrary::unload(void* handle)
+{
+    ::FreeLibrary(static_cast<HMODULE>(handle));
 }
 
 }  // namespace host
