@@ -113,6 +113,8 @@ int AudioFileWriter::open(const std::string& path, int channels, int sample_rate
         error_ = sf_strerror(nullptr);
         return -1;
     }
+    // No PEAK chunk: it carries a time stamp, and identical renders must be identical files.
+    sf_command(as_file(file_), SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
     // Integer formats clip instead of wrapping when the plug-in's output exceeds full scale.
     sf_command(as_file(file_), SFC_SET_CLIPPING, nullptr, SF_TRUE);
     channels_ = channels;

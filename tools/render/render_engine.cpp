@@ -6,27 +6,40 @@
 
 namespace host {
 
-MemorySource::MemorySource(std::vector<std::vector<float>> channels) : channels_(std::move(channels)) {}
+MemorySource::MemorySource(std::vector<std::vector<float>> channels, std::int64_t length)
+    : channels_(std::move(channels))
+{
+    const std::int64_t once = channels_.empty() ? 0 : static_cast<std::int64_t>(channels_[0].size());
+    length_ = length < 0 || once == 0 ? once : length;
+}
 
 std::int64_t MemorySource::total_frames() const
 {
-    return channels_.empty() ? 0 : static_cast<std::int64_t>(channels_[0].size());
+    return length_;
 }
 
 std::int64_t MemorySource::read(float* interleaved, std::int64_t frames)
 {
-    const std::size_t total = static_cast<std::size_t>(total_frames());
-    const std::size_t n = std::min(static_cast<std::size_t>(frames), total - std::min(position_, total));
+    const std::int64_t n = std::max<std::int64_t>(0, std::min(frames, length_ - position_));
     const std::size_t count = channels_.size();
-    for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t once = count == 0 ? 0 : channels_[0].size();
+    for (std::int64_t i = 0; i < n; ++i) {
+        const std::size_t at = static_cast<std::size_t>(position_ + i) % once;
         for (std::size_t c = 0; c < count; ++c) {
-            interleaved[i * count + c] = channels_[c][position_ + i];
+            interleaved[static_cast<std::size_t>(i) * count + c] = channels_[c][at];
         }
     }
     position_ += n;
-    return static_cast<std::int64_t>(n);
+    return n;
 }
 
+AutoTail AutoTail::at_rate(double sample_rate)
+{
+    AutoTail rule;
+    rule.quiet_frames = static_cast<std::int64_t>(std::llround(0.5 * sample_rate));
+    rule.longest_frames = static_cast<std::int64_t>(std::llround(kLongestSeconds * sample_rate));
+    return rule;
+}
 std::vector<TimedMidi> demo_midi_frames(double sample_rate)
 {
     std::vector<TimedMidi> frames;
@@ -75,7 +88,10 @@ int render(Vst2Host& host, RenderJob& job, RenderStats& stats)
     std::vector<float> out_interleaved(static_cast<std::size_t>(block) * out_channels);
 
     double sum_squares = 0.0;
-    std::int64_t tail_left = job.tail_frames;
+    const AutoTail& tail = job.auto_tail;
+    const bool fixed_tail = tail.longest_frames <= 0;
+    const std::int64_t longest_tail = std::max<std::int64_t>(0, fixed_tail ? job.tail_frames : tail.longest_frames);
+    std::int64_t quiet_run = 0;  // frames in a row below the quiet level, up to now
     bool source_done = job.source == nullptr;
     std::size_t next_midi = 0;
     // Room for the most messages any block can hold (any `block` frames in a row), so
@@ -97,11 +113,20 @@ int render(Vst2Host& host, RenderJob& job, RenderStats& stats)
             }
         }
         if (source_done) {
-            frames = std::min<std::int64_t>(tail_left, block);
-            if (frames <= 0) {
+            const bool in_tail = stats.frames >= job.min_frames;
+            if (in_tail && !fixed_tail && quiet_run >= tail.quiet_frames) {
                 break;
             }
-            tail_left -= frames;
+            if (in_tail && stats.tail_frames >= longest_tail) {
+                stats.tail_capped = !fixed_tail && longest_tail > 0;
+                break;
+            }
+            // Up to the end of the MIDI first, so that the tail is counted from there.
+            frames = in_tail ? std::min<std::int64_t>(longest_tail - stats.tail_frames, block)
+                             : std::min<std::int64_t>(job.min_frames - stats.frames, block);
+            if (in_tail) {
+                stats.tail_frames += frames;
+            }
             std::fill(in_interleaved.begin(), in_interleaved.end(), 0.0f);
         }
         for (int k = 0; k < plugin_ins; ++k) {
@@ -126,10 +151,19 @@ int render(Vst2Host& host, RenderJob& job, RenderStats& stats)
                     ++stats.non_finite;
                     v = 0.0f;
                 }
-                stats.peak = std::max(stats.peak, static_cast<double>(std::fabs(v)));
+                const double magnitude = std::fabs(v);
+                stats.peak = std::max(stats.peak, magnitude);
+                stats.over_full_scale += magnitude > 1.0 ? 1 : 0;
                 sum_squares += static_cast<double>(v) * v;
                 out_interleaved[i * out_channels + c] = v;
             }
+        }
+        for (std::int64_t i = 0; i < frames; ++i) {
+            bool quiet = true;
+            for (int c = 0; c < out_channels && quiet; ++c) {
+                quiet = std::fabs(out_interleaved[i * out_channels + c]) < tail.quiet_level;
+            }
+            quiet_run = quiet ? quiet_run + 1 : 0;
         }
         if (job.sink) {
             if (const int result = job.sink(out_interleaved.data(), frames); result != 0) {

@@ -23,17 +23,19 @@ public:
     virtual std::int64_t read(float* interleaved, std::int64_t frames) = 0;
 };
 
-// Planar channels held in memory (the demo signal).
+// Planar channels held in memory (the demo signal), played once, or repeated from the
+// start until `length` frames are read when a length is given.
 class MemorySource : public SampleSource {
 public:
-    explicit MemorySource(std::vector<std::vector<float>> channels);
+    explicit MemorySource(std::vector<std::vector<float>> channels, std::int64_t length = -1);
     int channels() const override { return static_cast<int>(channels_.size()); }
     std::int64_t total_frames() const override;
     std::int64_t read(float* interleaved, std::int64_t frames) override;
 
 private:
     std::vector<std::vector<float>> channels_;
-    std::size_t position_ = 0;
+    std::int64_t length_;
+    std::int64_t position_ = 0;
 };
 
 struct TimedMidi {
@@ -48,6 +50,21 @@ struct RenderStats {
     double peak = 0.0;  // largest magnitude over all channels
     double rms = 0.0;  // over all channels and frames
     std::int64_t non_finite = 0;  // NaN or infinite samples seen (written as 0)
+    std::int64_t over_full_scale = 0;  // samples beyond -1..1 (an integer format clips them)
+    std::int64_t tail_frames = 0;  // rendered after the source and the MIDI ended
+    bool tail_capped = false;  // the automatic tail reached its longest before going quiet
+};
+
+// A tail that ends by itself: once the output has stayed below `quiet_level` for
+// `quiet_frames` frames in a row, or after `longest_frames` (0: no automatic tail).
+struct AutoTail {
+    double quiet_level = 3.1622776601683795e-5;  // -90 dBFS
+    std::int64_t quiet_frames = 0;
+    std::int64_t longest_frames = 0;
+
+    // Below -90 dBFS for 0.5 s, at most kLongestSeconds, at `sample_rate`.
+    static AutoTail at_rate(double sample_rate);
+    static constexpr double kLongestSeconds = 30.0;
 };
 
 struct RenderJob {
@@ -55,8 +72,13 @@ struct RenderJob {
     // Channels written: plug-in output k goes to channel k (the last output repeats when the
     // plug-in has fewer). Input channels feed the plug-in's inputs the same way.
     int out_channels = 2;
-    // Frames of silence run after the source ends, so that echoes and resonances ring out.
+    // The render lasts at least this long (the source is followed by silence until then),
+    // so that every MIDI message is played.
+    std::int64_t min_frames = 0;
+    // Frames of silence run after that, so that echoes and resonances ring out; or, when
+    // auto_tail has a longest length, as long as the rule finds sound.
     std::int64_t tail_frames = 0;
+    AutoTail auto_tail;
     // Receives interleaved output; answers 0, or non-zero to stop with an error.
     std::function<int(const float* interleaved, std::int64_t frames)> sink;
     // MIDI messages sent along, at frame positions from the start, in time order.

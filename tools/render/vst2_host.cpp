@@ -170,6 +170,13 @@ void Vst2Host::set_program(VstInt32 program)
     dispatch(effSetProgram, 0, program);
 }
 
+void Vst2Host::set_program_name(const std::string& name)
+{
+    char buffer[25];
+    fxbase::copy_text(buffer, name.c_str());
+    dispatch(effSetProgramName, 0, 0, buffer);
+}
+
 std::string Vst2Host::param_name(VstInt32 index)
 {
     return text_call(effGetParamName, index);

@@ -55,6 +55,8 @@ public:
     VstInt32 num_params() const { return effect_ != nullptr ? effect_->numParams : 0; }
     VstInt32 num_inputs() const { return effect_ != nullptr ? effect_->numInputs : 0; }
     VstInt32 num_outputs() const { return effect_ != nullptr ? effect_->numOutputs : 0; }
+    VstInt32 unique_id() const { return effect_ != nullptr ? effect_->uniqueID : 0; }
+    VstInt32 plugin_version() const { return effect_ != nullptr ? effect_->version : 0; }
     std::string effect_name();
     std::string vendor_string();
     std::string product_string();
@@ -63,6 +65,8 @@ public:
     std::string program_name(VstInt32 program);
     VstInt32 current_program();
     void set_program(VstInt32 program);
+    // Renames the current program (effSetProgramName; at most 24 characters are sent).
+    void set_program_name(const std::string& name);
     std::string param_name(VstInt32 index);
     std::string param_label(VstInt32 index);
     std::string param_display(VstInt32 index);
