@@ -366,7 +366,7 @@ TEST_F(RenderMidiCli, NotAMidiFileFailsWithAMessage)
 #ifdef KESTREL_PLUGIN
 // Notes 57 and 69 in "MIDI Poly": the output is sound, finite, differs from the same
 // render of a MIDI file without notes (which replaces the demo's own notes too), and lasts
-// until 1 s after the last message (the demo repeats).
+// until the --tail of 1 s after the last message (the demo repeats).
 TEST_F(RenderMidiCli, PolyNotesPlayIntoTheCombs)
 {
     // 480 ticks per quarter at 120 BPM: 57 at 0, 69 at 0.25 s, both off at 7.5 s.
@@ -375,7 +375,7 @@ TEST_F(RenderMidiCli, PolyNotesPlayIntoTheCombs)
                                  0xB6, 0x30, 0x80, 0x39, 0x40,  // 6960 ticks later: 7.5 s
                                  0x00, 0x45, 0x40},
                                 kEnd)}));
-    const std::string settings = std::string("--quiet --param \"Comb Mode=MIDI Poly\" ") + KESTREL_PLUGIN + " ";
+    const std::string settings = std::string("--quiet --tail 1 --param \"Comb Mode=MIDI Poly\" ") + KESTREL_PLUGIN + " ";
     std::string out;
     ASSERT_EQ(run("--midi " + path("notes.mid") + " " + settings + path("midi.wav"), out), 0) << out;
     write("empty.mid", smf(0, 480, {kEnd}));

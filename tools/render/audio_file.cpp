@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 namespace host {
 
@@ -20,6 +22,63 @@ std::string lower_extension(const std::string& path)
     std::string ext = std::filesystem::path(path).extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return ext;
+}
+
+std::uint32_t little32(const unsigned char* p)
+{
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8)
+           | (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+std::uint32_t big32(const unsigned char* p)
+{
+    return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16)
+           | (static_cast<std::uint32_t>(p[2]) << 8) | static_cast<std::uint32_t>(p[3]);
+}
+
+// The frame count a WAV ("data" size over the block size of "fmt ") or AIFF ("COMM")
+// header announces, walking the chunks by their sizes; -1 when there is none. libsndfile
+// trims its count to the file's length and so cannot tell a file that was cut short.
+std::int64_t header_frames(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    unsigned char head[12];
+    if (!in.read(reinterpret_cast<char*>(head), sizeof(head))) {
+        return -1;
+    }
+    const bool wav = std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0;
+    const bool aiff = std::memcmp(head, "FORM", 4) == 0
+                      && (std::memcmp(head + 8, "AIFF", 4) == 0 || std::memcmp(head + 8, "AIFC", 4) == 0);
+    if (!wav && !aiff) {
+        return -1;
+    }
+    std::uint32_t block_align = 0;
+    // A few dozen chunks at most come before the audio in any real file.
+    for (int chunk = 0; chunk < 64; ++chunk) {
+        unsigned char id[8];
+        if (!in.read(reinterpret_cast<char*>(id), sizeof(id))) {
+            return -1;
+        }
+        const std::uint32_t size = wav ? little32(id + 4) : big32(id + 4);
+        const std::streamoff start = in.tellg();
+        if (wav && std::memcmp(id, "fmt ", 4) == 0 && size >= 14) {
+            unsigned char fmt[14];
+            if (!in.read(reinterpret_cast<char*>(fmt), sizeof(fmt))) {
+                return -1;
+            }
+            block_align = static_cast<std::uint32_t>(fmt[12]) | (static_cast<std::uint32_t>(fmt[13]) << 8);
+        } else if (wav && std::memcmp(id, "data", 4) == 0) {
+            return block_align > 0 && size != 0xffffffffu ? static_cast<std::int64_t>(size / block_align) : -1;
+        } else if (aiff && std::memcmp(id, "COMM", 4) == 0 && size >= 6) {
+            unsigned char comm[6];
+            if (!in.read(reinterpret_cast<char*>(comm), sizeof(comm))) {
+                return -1;
+            }
+            return static_cast<std::int64_t>(big32(comm + 2));
+        }
+        in.seekg(start + static_cast<std::streamoff>(size) + static_cast<std::streamoff>(size & 1u));
+    }
+    return -1;
 }
 
 }  // namespace
@@ -58,6 +117,7 @@ int AudioFileReader::open(const std::string& path)
     channels_ = info.channels;
     sample_rate_ = info.samplerate;
     frames_ = info.frames;
+    announced_frames_ = header_frames(path);
     return 0;
 }
 

@@ -24,7 +24,11 @@ public:
     int open(const std::string& path);
     int channels() const { return channels_; }
     int sample_rate() const { return sample_rate_; }
+    // The frames the file holds, as libsndfile finds them.
     std::int64_t frames() const { return frames_; }
+    // The frames a WAV or AIFF header announces (more than frames() when the file was cut
+    // short after its header was written), or -1 for other files.
+    std::int64_t announced_frames() const { return announced_frames_; }
     // Reads up to `frames` frames into `interleaved` (room for frames * channels()). Answers
     // the frames read; 0 at the end or on a read error (then error() is set).
     std::int64_t read(float* interleaved, std::int64_t frames);
@@ -35,6 +39,7 @@ private:
     int channels_ = 0;
     int sample_rate_ = 0;
     std::int64_t frames_ = 0;
+    std::int64_t announced_frames_ = -1;
     std::string error_;
 };
 

@@ -461,8 +461,9 @@ int render_one(const RenderOptions& o)
     if (file.commit() != 0) {
         return render_fail(kExitOutputFailed, "cannot write '" + output + "': " + file.error());
     }
-    if (!input.empty() && file_source.frames_read() < reader.frames()) {
-        render_warn("'" + input + "' is cut short: its header announces " + std::to_string(reader.frames())
+    const std::int64_t announced = std::max(reader.frames(), reader.announced_frames());
+    if (!input.empty() && file_source.frames_read() < announced) {
+        render_warn("'" + input + "' is cut short: its header announces " + std::to_string(announced)
                     + " frames, it holds " + std::to_string(file_source.frames_read()) + " (those were rendered)");
     }
     if (file_source.non_finite() > 0) {
