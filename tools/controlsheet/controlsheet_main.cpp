@@ -340,7 +340,7 @@ std::vector<RowSpec> rows(Skin& s)
                      push_button(s, c, menu, {17, 15}, {"PB_106_0", "PB_106_1"}, 0.25, v);
                  })});
     const Point mode{34, 114};
-    r.push_back({"mode switch", "BKG_41", {mode.x, mode.y + 18}, {40, 64},
+    r.push_back({"mode switch", "BKG_41", {mode.x + 28, mode.y + 18}, {96, 64},
                  values({0.0, 0.5, 1.0}, [&s, mode](Cell& c, double v) {
                      std::vector<PictureItem> st;
                      for (int k = 0; k < 3; ++k) {
@@ -404,14 +404,32 @@ void draw_label(FontInterface* font, DefaultRenderingBuffer& sheet, Point at, Si
 
 int main(int argc, char** argv)
 {
-    const std::string out = argc > 1 ? argv[1] : "out/controls.png";
+    // One optional argument, the PNG to write; anything that looks like an option is not
+    // a file name.
+    const std::string arg = argc > 1 ? argv[1] : "";
+    if (arg == "--help" || arg == "-h") {
+        std::printf("usage: kestrel_controlsheet [OUT.png]\n\nDraws one of each control style of the skin at a few values into OUT.png\n(default out/controls.png).\n");
+        return 0;
+    }
+    if (argc > 2 || (!arg.empty() && arg[0] == '-')) {
+        std::fprintf(stderr, "usage: kestrel_controlsheet [OUT.png] (see --help)\n");
+        return 1;
+    }
+    const std::string out = arg.empty() ? "out/controls.png" : arg;
     Skin skin;
     const std::vector<RowSpec> specs = rows(skin);
     FontInterface* font = skin.font("FONT_03");
 
     constexpr std::int32_t margin = 10, title_width = 112, gap = 8, caption_height = 16;
+    // Each crop reaches this far beyond its control, so the skin's labels around the
+    // control (above a fader, below a knob) are shown whole.
+    constexpr std::int32_t label_room = 12;
+    std::vector<RowSpec> padded = specs;
+    for (RowSpec& row : padded) {
+        row.size = {row.size.width + 2 * label_room, row.size.height + 2 * label_room};
+    }
     std::int32_t width = 0, height = margin;
-    for (const RowSpec& row : specs) {
+    for (const RowSpec& row : padded) {
         const auto n = static_cast<std::int32_t>(row.cells.size());
         width = std::max(width, margin + title_width + n * (row.size.width + gap) + margin);
         height += row.size.height + caption_height + gap;
@@ -419,7 +437,7 @@ int main(int argc, char** argv)
     DefaultRenderingBuffer sheet(width, height + margin, k_sheet_colour);
 
     std::int32_t y = margin;
-    for (const RowSpec& row : specs) {
+    for (const RowSpec& row : padded) {
         draw_label(font, sheet, {margin, y + row.size.height / 2 - 6}, {title_width - 8, 13}, row.title, k_title_colour, 0);
         std::int32_t x = margin + title_width;
         for (const CellSpec& spec : row.cells) {

@@ -11,6 +11,7 @@
 // the engine's heaviest load, for listening and for instruction counts.
 
 #include "tests/dsp/dsp_driver.h"
+#include "tools/render/number_text.h"
 
 #include <sndfile.h>
 
@@ -42,20 +43,39 @@ void usage()
     std::fprintf(stderr, "usage: kestrel_dsprender [-p program] [-r rate] [-s seconds] [-i input.wav] [-c notes] output\n");
 }
 
+// A whole number from `low` to `high`, read whatever the locale.
+bool whole(const char* text, int low, int high, int& value)
+{
+    double v = 0.0;
+    if (!host::parse_number(text, v) || v != std::floor(v) || v < low || v > high) {
+        return false;
+    }
+    value = static_cast<int>(v);
+    return true;
+}
+
 bool parse(int argc, char** argv, Options& opt)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool has_value = i + 1 < argc;
         if (a == "-p" && has_value) {
-            opt.program = std::atoi(argv[++i]);
+            if (!whole(argv[++i], 0, 9999, opt.program)) {
+                std::fprintf(stderr, "kestrel_dsprender: -p needs a program number, not '%s'\n", argv[i]);
+                return false;
+            }
         } else if (a == "-r" && has_value) {
-            opt.rate = std::atof(argv[++i]);
+            if (!host::parse_number(argv[++i], opt.rate) || opt.rate < 44100.0 || opt.rate > 384000.0) {
+                std::fprintf(stderr, "kestrel_dsprender: -r needs a sample rate from 44100 to 384000 Hz\n");
+                return false;
+            }
         } else if (a == "-s" && has_value) {
-            opt.seconds = std::atof(argv[++i]);
+            if (!host::parse_number(argv[++i], opt.seconds)) {
+                std::fprintf(stderr, "kestrel_dsprender: -s needs seconds\n");
+                return false;
+            }
         } else if (a == "-c" && has_value) {
-            opt.chord = std::atoi(argv[++i]);
-            if (opt.chord < 1 || opt.chord > SynthCore::NBR_VOICES) {
+            if (!whole(argv[++i], 1, SynthCore::NBR_VOICES, opt.chord)) {
                 return false;
             }
         } else if (a == "-i" && has_value) {

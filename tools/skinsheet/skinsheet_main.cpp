@@ -197,7 +197,18 @@ void draw_preview(DefaultRenderingBuffer& buf, int ox, int oy, FontInterface& sm
 
 int main(int argc, char** argv)
 {
-    const std::string out = argc > 1 ? argv[1] : "out/skin-sheet.png";
+    // One optional argument, the PNG to write; anything that looks like an option is not
+    // a file name.
+    const std::string arg = argc > 1 ? argv[1] : "";
+    if (arg == "--help" || arg == "-h") {
+        std::printf("usage: kestrel_skinsheet [OUT.png]\n\nDraws every skin picture and font of the plug-in on one sheet into OUT.png\n(default out/skin-sheet.png).\n");
+        return 0;
+    }
+    if (argc > 2 || (!arg.empty() && arg[0] == '-')) {
+        std::fprintf(stderr, "usage: kestrel_skinsheet [OUT.png] (see --help)\n");
+        return 1;
+    }
+    const std::string out = arg.empty() ? "out/skin-sheet.png" : arg;
     std::unique_ptr<FontInterface> names(skinui::font_factory().create("FONT_03"));
     if (!names) {
         std::fprintf(stderr, "kestrel_skinsheet: FONT_03 is missing\n");
