@@ -6,26 +6,35 @@ CMAKE ?= cmake
 JOBS  ?= $(shell nproc)
 FUZZ_SECONDS ?= 600
 
-.PHONY: all deps deps-windows native windows demo test test-native test-windows \
+.PHONY: all deps deps-demo deps-windows native windows demo test test-native test-windows \
         asan tsan fuzz fuzz-replay bench clean
+
+# What the demo runs: the plug-in, the renderer and the two sheet programs. Tests,
+# benchmarks and fuzz replays are left for `make native` and `make test`.
+DEMO_TARGETS := kestrel_plugin kestrel-render kestrel_skinsheet kestrel_controlsheet
 
 all: native
 
 deps:
 	@scripts/install-deps.sh
 
+deps-demo:
+	@scripts/install-deps.sh --demo
+
 deps-windows:
 	@scripts/install-deps.sh --windows
 
 native: deps
-	$(CMAKE) --preset linux >/dev/null
+	$(CMAKE) --preset linux -DKESTREL_TESTS=ON -DKESTREL_BENCH=ON >/dev/null
 	$(CMAKE) --build --preset linux -j $(JOBS)
 
 windows: deps-windows
 	$(CMAKE) --preset win32 >/dev/null
 	$(CMAKE) --build --preset win32 -j $(JOBS)
 
-demo: native
+demo: deps-demo
+	$(CMAKE) --preset linux -DKESTREL_TESTS=OFF -DKESTREL_BENCH=OFF >/dev/null
+	$(CMAKE) --build --preset linux -j $(JOBS) --target $(DEMO_TARGETS)
 	@scripts/demo.sh build/linux
 
 test-native: native

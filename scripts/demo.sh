@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The main job: renders the built-in demo through every program of the plug-in into
-# out/ (one WAV per program, with its peak and RMS), then draws the skin's contact
+# out/ (one WAV per program, each until it rings out, with its peak and RMS), then draws the skin's contact
 # sheet and one of each control style into out/skin-sheet.png and out/controls.png.
 set -euo pipefail
 build=$1

@@ -1,17 +1,26 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing Kestrel needs, and nothing
 # when they are all there already.
+#   install-deps.sh            the native build with its tests, benchmarks and checks
+#   install-deps.sh --demo     only what `make demo` builds and runs
+#   install-deps.sh --windows  the native set and the Windows cross build with Wine
 set -euo pipefail
 
-native=(g++ cmake ninja-build pkg-config make libgtest-dev libgmock-dev googletest
-        libbenchmark-dev libsndfile1-dev libcairo2-dev libpng-dev libasound2-dev
-        fonts-dejavu-core clang libclang-rt-14-dev valgrind ardour)
+# The plug-in (ALSA for system MIDI), kestrel-render (libsndfile, libsamplerate) and
+# the two PNG sheets (libpng).
+demo=(g++ cmake ninja-build pkg-config make libasound2-dev libsndfile1-dev
+      libsamplerate0-dev libpng-dev)
+# Tests, benchmarks, the skin generator (cairo, DejaVu), fuzzing (clang), callgrind
+# and the third-party host check (Ardour).
+native=("${demo[@]}" libgtest-dev libgmock-dev googletest libbenchmark-dev
+        libcairo2-dev fonts-dejavu-core clang libclang-rt-14-dev valgrind ardour)
 windows=(g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386 xvfb)
 
-want=("${native[@]}")
-if [ "${1:-}" = "--windows" ]; then
-    want+=("${windows[@]}")
-fi
+case "${1:-}" in
+    --demo) want=("${demo[@]}") ;;
+    --windows) want=("${native[@]}" "${windows[@]}") ;;
+    *) want=("${native[@]}") ;;
+esac
 
 missing=()
 for p in "${want[@]}"; do
