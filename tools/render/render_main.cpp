@@ -151,6 +151,16 @@ int read_state_file(const std::string& path, StateFile& state)
     return kExitOk;
 }
 
+// The --load-state file, read before the plug-in opens, so that a bad file costs nothing.
+int read_state_option(const RenderOptions& o, std::optional<StateFile>& state)
+{
+    if (o.load_state.empty()) {
+        return kExitOk;
+    }
+    state.emplace();
+    return read_state_file(o.load_state, *state);
+}
+
 int save_state_file(Vst2Host& h, const std::string& path)
 {
     const std::string ext = fs::path(path).extension().string();
@@ -357,11 +367,8 @@ int render_one(const RenderOptions& o)
         }
     }
     std::optional<StateFile> state;
-    if (!o.load_state.empty()) {
-        state.emplace();
-        if (const int r = read_state_file(o.load_state, *state); r != kExitOk) {
-            return r;
-        }
+    if (const int r = read_state_option(o, state); r != kExitOk) {
+        return r;
     }
     Plugin plugin;
     if (const int r = open_plugin(o.positional[0], plugin); r != kExitOk) {
@@ -595,11 +602,8 @@ int list_one(const RenderOptions& o)
         return kExitUsage;
     }
     std::optional<StateFile> state;
-    if (!o.load_state.empty()) {
-        state.emplace();
-        if (const int r = read_state_file(o.load_state, *state); r != kExitOk) {
-            return r;
-        }
+    if (const int r = read_state_option(o, state); r != kExitOk) {
+        return r;
     }
     Plugin plugin;
     if (const int r = open_plugin(o.positional[0], plugin); r != kExitOk) {
