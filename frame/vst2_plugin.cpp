@@ -1,5 +1,6 @@
 #include "frame/vst2_plugin.h"
 
+#include "basic/c_text.h"
 #include "frame/bounded_text.h"
 #include "frame/dsp_interface.h"
 #include "frame/gui_interface.h"
@@ -611,10 +612,9 @@ bool Vst2Plugin::getVendorString(char* text, std::size_t size)
 
 bool Vst2Plugin::getProductString(char* text, std::size_t size)
 {
-    char buffer[256];
-    std::snprintf(buffer, sizeof(buffer), "%s %s %.2f", kVendor, dsp_->get_info_str("plugin_name").c_str(),
-                  dsp_->get_info_num("plugin_version"));
-    copy_text(text, size, buffer);
+    const std::string product = std::string(kVendor) + " " + dsp_->get_info_str("plugin_name") + " "
+                                + basic::fixed_text(dsp_->get_info_num("plugin_version"), 2);
+    copy_text(text, size, product.c_str());
     return true;
 }
 
