@@ -818,6 +818,9 @@ TEST_F(Vst2PluginTest, RateChangesFromAnotherThreadNeverMeetAProcessCall)
             effect->processReplacing(effect, ins, outs, 1024);
         }
     });
+    while (seen.processed.load() == 0) {
+        std::this_thread::yield();  // the audio thread runs before the first change
+    }
     for (int i = 0; i < 3000; ++i) {
         dispatch(effSetSampleRate, 0, 0, nullptr, i % 2 == 0 ? 48000.0f : 44100.0f);
         dispatch(effMainsChanged, 0, 1);
@@ -828,7 +831,6 @@ TEST_F(Vst2PluginTest, RateChangesFromAnotherThreadNeverMeetAProcessCall)
     stop = true;
     audio.join();
     EXPECT_EQ(seen.rate_under_process.load(), 0);
-    EXPECT_GT(seen.processed.load(), 0);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // Runs a test under a comma-decimal locale, as a host does that calls setlocale with the
 // user's German locale, and restores the previous locale afterwards. scripts/install-deps.sh
-// generates the locale; a test skips (saying why) only when the system cannot set it.
+// generates de_DE.UTF-8; under Wine the C runtime's own German locale serves. A test skips
+// (saying why) only when the system cannot set any of them.
 
 #include <clocale>
 #include <string>
@@ -10,13 +11,18 @@ namespace test_support {
 
 class CommaLocale {
 public:
-    static constexpr const char* kName = "de_DE.UTF-8";
-
     CommaLocale()
     {
         const char* old = std::setlocale(LC_ALL, nullptr);
         saved_ = old != nullptr ? old : "C";
-        ok_ = std::setlocale(LC_ALL, kName) != nullptr && std::localeconv()->decimal_point[0] == ',';
+        // The POSIX name, then the names the Windows C runtime knows.
+        for (const char* name : {"de_DE.UTF-8", "German_Germany.1252", "de-DE"}) {
+            if (std::setlocale(LC_ALL, name) != nullptr && std::localeconv()->decimal_point[0] == ',') {
+                ok_ = true;
+                return;
+            }
+        }
+        std::setlocale(LC_ALL, saved_.c_str());
     }
     ~CommaLocale() { std::setlocale(LC_ALL, saved_.c_str()); }
     CommaLocale(const CommaLocale&) = delete;
@@ -24,7 +30,10 @@ public:
 
     // Whether the comma-decimal locale is in force.
     bool ok() const { return ok_; }
-    static const char* skip_reason() { return "the locale de_DE.UTF-8 cannot be set here (scripts/install-deps.sh generates it)"; }
+    static const char* skip_reason()
+    {
+        return "no comma-decimal locale can be set here (scripts/install-deps.sh generates de_DE.UTF-8)";
+    }
 
 private:
     std::string saved_;
