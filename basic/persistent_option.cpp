@@ -1,9 +1,8 @@
 #include "basic/persistent_option.h"
 
+#include "basic/c_text.h"
 #include "sys/persistent_key_list.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <stdexcept>
 
 namespace basic {
@@ -35,15 +34,12 @@ int read_persistent_int(const std::string& key_path, const std::string& name, in
         sys::PersistentKeyList key(key_path, true);
         std::string value;
         if (key.read(name, value) == 0 && !value.empty()) {
-            char* end = nullptr;
-            const long parsed = std::strtol(value.c_str(), &end, 10);
-            if (end != nullptr && *end == '\0' && parsed >= lo && parsed < hi) {
-                return static_cast<int>(parsed);
+            int parsed = 0;
+            if (parse_int(value, parsed) && parsed >= lo && parsed < hi) {
+                return parsed;
             }
         }
-        char text[16];
-        std::snprintf(text, sizeof(text), "%d", current);
-        key.write(name, text);
+        key.write(name, std::to_string(current));
     } catch (const std::runtime_error&) {
     }
     return current;

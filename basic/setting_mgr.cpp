@@ -1,9 +1,8 @@
 #include "basic/setting_mgr.h"
 
+#include "basic/c_text.h"
 #include "basic/conf_key.h"
 #include "frame/dsp_interface.h"
-
-#include <cstdio>
 
 namespace fxbase {
 
@@ -11,9 +10,7 @@ namespace {
 
 std::string format_version(double version)
 {
-    char text[64];
-    std::snprintf(text, sizeof(text), "%.2lf", version);
-    return text;
+    return basic::fixed_text(version, 2);
 }
 
 }  // namespace

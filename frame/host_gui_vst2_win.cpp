@@ -71,6 +71,11 @@ int HostGuiVst2Win::resize_window(int width, int height)
     return 0;
 }
 
+MidiMgr* HostGuiVst2Win::get_midi_mgr()
+{
+    return plugin_ != nullptr ? plugin_->get_midi_mgr() : nullptr;
+}
+
 std::string HostGuiVst2Win::get_setting_dir()
 {
     if (plugin_ == nullptr) {

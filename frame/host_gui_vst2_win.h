@@ -24,7 +24,7 @@ public:
     void apply_program(const ProgramSlot& program, std::int32_t priority) override;
     int resize_window(int width, int height) override;
     std::string get_setting_dir() override;
-    MidiMgr* get_midi_mgr() override { return nullptr; }
+    MidiMgr* get_midi_mgr() override;
 
 private:
     Vst2WinPlugin* plugin_ = nullptr;

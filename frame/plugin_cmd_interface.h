@@ -20,8 +20,9 @@ public:
     virtual bool claim_param(int index, std::int32_t priority) = 0;
     // Gives the parameter up when `priority` holds it. Any thread.
     virtual void release_param(int index, std::int32_t priority) = 0;
-    // Claims, stores into the current program, sets the DSP's parameter and tells the
-    // editor. Answers false (changing nothing) when the claim is refused. Any thread.
+    // Claims, sets the DSP's parameter, marks it for the current program and queues the
+    // change for the editor (which hears of it on its own thread, at its idle). Answers
+    // false (changing nothing) when the claim is refused. Any thread; never allocates.
     virtual bool set_param_from(int index, float value, std::int32_t priority) = 0;
     // set_param_from, then, when taken, MIDI feedback and host automation with a display
     // refresh. Editor thread.

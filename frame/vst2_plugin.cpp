@@ -1,5 +1,6 @@
 #include "frame/vst2_plugin.h"
 
+#include "basic/c_text.h"
 #include "frame/bounded_text.h"
 #include "frame/dsp_interface.h"
 #include "frame/gui_interface.h"
@@ -13,11 +14,13 @@
 #include "preset/program_slot.h"
 #include "sys/clock.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <stdexcept>
+#include <thread>
 
 namespace fxbase {
 
@@ -25,6 +28,13 @@ namespace {
 
 constexpr std::int32_t kHostAutomation = ParamPriority::HOST_AUTOMATION;
 constexpr std::int32_t kHostProgram = ParamPriority::HOST_PROGRAM;
+
+// An editor slot with nothing to deliver: a NaN value, which no posted change carries.
+constexpr std::uint64_t kNoGuiUpdate = ~std::uint64_t{0};
+static_assert(std::atomic<std::uint64_t>::is_always_lock_free, "editor slots must be lock-free on the audio thread");
+
+constexpr std::uint32_t kAudioRunning = 1;
+constexpr std::uint32_t kReconfiguring = 2;
 
 // Rounds halves up (2.5 gives 3, -2.5 gives -2).
 int round_half_up(double x)
@@ -58,15 +68,15 @@ Vst2Plugin::Vst2Plugin(audioMasterCallback host, std::unique_ptr<DspInterface>&&
       gui_(std::move(gui)),
       dsp_object_(dsp_object),
       nbr_param_(dsp_->get_nbr_param()),
-      live_values_(new std::atomic<float>[static_cast<std::size_t>(nbr_param_)]),
-      live_dirty_(new std::atomic<std::uint8_t>[static_cast<std::size_t>(nbr_param_)])
+      live_dirty_(new std::atomic<std::uint8_t>[static_cast<std::size_t>(nbr_param_)]),
+      gui_pending_(new std::atomic<std::uint64_t>[static_cast<std::size_t>(nbr_param_)])
 {
     if (bank_.get_nbr_prog() <= 0) {
         throw std::runtime_error("fxbase::Vst2Plugin::Vst2Plugin() : Empty program bank.");
     }
     for (int k = 0; k < nbr_param_; ++k) {
-        live_values_[k].store(0.0f, std::memory_order_relaxed);
         live_dirty_[k].store(0, std::memory_order_relaxed);
+        gui_pending_[k].store(kNoGuiUpdate, std::memory_order_relaxed);
     }
     int nbr_in = 0;
     int nbr_out = 0;
@@ -132,13 +142,19 @@ void Vst2Plugin::sync_current_program()
     if (cur_program_ < 0 || cur_program_ >= bank_.get_nbr_prog()) {
         return;
     }
+    // The DSP's value, not a copy of what was written: a write that races with a program
+    // change then ends up in the bank exactly when it ends up in the sound.
     ProgramSlot& slot = bank_.use_prog(cur_program_);
     for (int k = 0; k < nbr_param_; ++k) {
         if (live_dirty_[k].exchange(0, std::memory_order_acquire) != 0) {
+            const NormalizedParamInterface* param = dsp_->use_param(k);
+            if (param == nullptr) {
+                continue;
+            }
             if (k >= slot.get_nbr_param()) {
                 slot.set_nbr_param(nbr_param_);
             }
-            slot.set_param(k, live_values_[k].load(std::memory_order_relaxed));
+            slot.set_param(k, param->get_norm_val());
         }
     }
 }
@@ -358,18 +374,16 @@ bool Vst2Plugin::set_param_from(int index, float value, std::int32_t priority)
     if (index < 0 || index >= nbr_param_ || std::isnan(value)) {
         return false;
     }
-    value = std::min(std::max(value, 0.0f), 1.0f);
+    value = std::clamp(value, 0.0f, 1.0f);
     if (!claim_param(index, priority)) {
         return false;
     }
-    live_values_[index].store(value, std::memory_order_relaxed);
-    live_dirty_[index].store(1, std::memory_order_release);
+    // The DSP first, the flag after: whoever sees the flag also sees the value.
     if (NormalizedParamInterface* param = dsp_->use_param(index)) {
         param->set_norm_and_notify(value);
     }
-    if (gui_ != nullptr) {
-        gui_->param_changed(index, value, priority);
-    }
+    live_dirty_[index].store(1, std::memory_order_release);
+    post_gui(index, value, priority);
     return true;
 }
 
@@ -378,10 +392,11 @@ bool Vst2Plugin::set_param_and_automate(int index, float value, std::int32_t pri
     if (!set_param_from(index, value, priority)) {
         return false;
     }
+    value = std::clamp(value, 0.0f, 1.0f);  // as set_param_from took it
     if (midi_mgr_ != nullptr) {
-        midi_mgr_->send_param(0, index, live_values_[index].load(std::memory_order_relaxed));
+        midi_mgr_->send_param(0, index, value);
     }
-    automate_host(reorder_.to_host(index), live_values_[index].load(std::memory_order_relaxed));
+    automate_host(reorder_.to_host(index), value);
     updateDisplay();
     return true;
 }
@@ -394,9 +409,11 @@ void Vst2Plugin::apply_program(const ProgramSlot& program, std::int32_t priority
         current.copy_from(program);
     }
     const int n = std::min(current.get_nbr_param(), nbr_param_);
+    // The flags are cleared before the DSP takes the program: a concurrent write flagged
+    // after this point is folded in later from the DSP, whichever value the DSP kept; one
+    // flagged before it (seen by the exchange) reached the DSP before the program did.
     for (int k = 0; k < n; ++k) {
-        live_values_[k].store(current.get_param(k), std::memory_order_relaxed);
-        live_dirty_[k].store(0, std::memory_order_relaxed);
+        live_dirty_[k].exchange(0, std::memory_order_acq_rel);
     }
     dsp_->load_program(current);
     for (int k = 0; k < n; ++k) {
@@ -404,9 +421,7 @@ void Vst2Plugin::apply_program(const ProgramSlot& program, std::int32_t priority
             continue;
         }
         const float value = current.get_param(k);
-        if (gui_ != nullptr) {
-            gui_->param_changed(k, value, priority);
-        }
+        post_gui(k, value, priority);
         if (midi_mgr_ != nullptr) {
             midi_mgr_->send_param(0, k, value);
         }
@@ -417,14 +432,55 @@ void Vst2Plugin::apply_program(const ProgramSlot& program, std::int32_t priority
             release_param(k, priority);
         }
     }
+    deliver_gui_updates();
     updateDisplay();
+}
+
+// ---------------------------------------------------------------------------
+// The editor's updates. post_gui on any thread; the rest on the user-interface thread.
+
+void Vst2Plugin::post_gui(int index, float value, std::int32_t priority)
+{
+    if (gui_ == nullptr || std::isnan(value)) {
+        return;
+    }
+    const std::uint64_t packed = (std::uint64_t{static_cast<std::uint32_t>(priority)} << 32)
+                                 | std::bit_cast<std::uint32_t>(value);
+    gui_pending_[index].store(packed, std::memory_order_release);
+}
+
+void Vst2Plugin::deliver_gui_updates()
+{
+    if (gui_ == nullptr) {
+        return;
+    }
+    for (int k = 0; k < nbr_param_; ++k) {
+        const std::uint64_t packed = gui_pending_[k].exchange(kNoGuiUpdate, std::memory_order_acquire);
+        if (packed != kNoGuiUpdate) {
+            const float value = std::bit_cast<float>(static_cast<std::uint32_t>(packed));
+            gui_->param_changed(k, value, static_cast<std::int32_t>(static_cast<std::uint32_t>(packed >> 32)));
+        }
+    }
+    if (const float bpm = gui_tempo_.exchange(0.0f, std::memory_order_acquire); bpm > 0.0f) {
+        gui_->show_tempo(bpm);
+    }
+}
+
+VstIntPtr Vst2Plugin::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
+{
+    if (opcode == effEditIdle) {
+        deliver_gui_updates();
+    }
+    return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
 }
 
 // ---------------------------------------------------------------------------
 // Set-up calls. User-interface thread.
 
 // A rate outside the DSP's range (0, negative, absurd, NaN from a careless host) would
-// break its filters: NaN is ignored, anything else is held inside the range.
+// break its filters: NaN is ignored, anything else is held inside the range. Hosts may
+// change the rate without suspending, even while audio runs: the DSP then takes it at
+// the next resume.
 void Vst2Plugin::setSampleRate(float sample_rate)
 {
     if (std::isnan(sample_rate)) {
@@ -433,12 +489,33 @@ void Vst2Plugin::setSampleRate(float sample_rate)
     const double rate = std::min(std::max(static_cast<double>(sample_rate), dsp_->get_min_sample_freq()),
                                  dsp_->get_max_sample_freq());
     AudioEffectX::setSampleRate(static_cast<float>(rate));
-    dsp_->set_sample_freq(rate);
+    pending_rate_ = rate;
+    if (!resumed_) {
+        apply_pending_rate();
+    }
+}
+
+void Vst2Plugin::apply_pending_rate()
+{
+    if (pending_rate_ <= 0.0) {
+        return;
+    }
+    // Close the gate; a process call already inside finishes first (only a host that
+    // resumes during processing makes this wait, and then for one block at most).
+    if ((audio_gate_.fetch_or(kReconfiguring, std::memory_order_acq_rel) & kAudioRunning) != 0) {
+        while ((audio_gate_.load(std::memory_order_acquire) & kAudioRunning) != 0) {
+            std::this_thread::yield();
+        }
+    }
+    dsp_->set_sample_freq(pending_rate_);
     dsp_->refresh_after_reset();
+    pending_rate_ = 0.0;
+    audio_gate_.fetch_and(~kReconfiguring, std::memory_order_release);
 }
 
 void Vst2Plugin::suspend()
 {
+    resumed_ = false;
     std::vector<std::uint8_t>().swap(chunk_);
     dsp_->refresh_after_reset();
 }
@@ -447,6 +524,8 @@ void Vst2Plugin::resume()
 {
     chunk_.clear();
     update_automation_threshold();
+    apply_pending_rate();
+    resumed_ = true;
     dsp_->refresh_after_reset();
     if (dsp_object_ != nullptr) {
         wantEvents(1);
@@ -486,8 +565,33 @@ void Vst2Plugin::update_automation_threshold()
 // ---------------------------------------------------------------------------
 // Audio thread: no allocation, no lock, no exception.
 
+bool Vst2Plugin::enter_audio()
+{
+    if ((audio_gate_.fetch_or(kAudioRunning, std::memory_order_acq_rel) & kReconfiguring) == 0) {
+        return true;
+    }
+    audio_gate_.fetch_and(~kAudioRunning, std::memory_order_release);
+    return false;
+}
+
+void Vst2Plugin::leave_audio()
+{
+    audio_gate_.fetch_and(~kAudioRunning, std::memory_order_release);
+}
+
 void Vst2Plugin::process_block(float** inputs, float** outputs, VstInt32 frames, bool adding)
 {
+    if (!enter_audio()) {
+        // The DSP is being given a new rate: this block is silence (replacing) or adds nothing.
+        if (!adding && outputs != nullptr && frames > 0) {
+            for (VstInt32 c = 0; c < effect_.numOutputs; ++c) {
+                if (outputs[c] != nullptr) {
+                    std::fill_n(outputs[c], frames, 0.0f);
+                }
+            }
+        }
+        return;
+    }
     if (HostDspInterface* host_dsp = dsp_->get_host_dsp()) {
         HostTempo tempo;
         tempo.wanted = true;
@@ -497,7 +601,7 @@ void Vst2Plugin::process_block(float** inputs, float** outputs, VstInt32 frames,
         if (!tempo.failed && tempo.wanted && bpm > 0.0f && std::isfinite(bpm) && bpm != last_tempo_) {
             dsp_->set_tempo(bpm);
             if (gui_ != nullptr) {
-                notify_tempo_to_gui(bpm);
+                gui_tempo_.store(bpm, std::memory_order_release);
             }
             last_tempo_ = bpm;
         }
@@ -514,6 +618,7 @@ void Vst2Plugin::process_block(float** inputs, float** outputs, VstInt32 frames,
     if (midi_mgr_ != nullptr) {
         midi_mgr_->end_block();
     }
+    leave_audio();
 }
 
 void Vst2Plugin::process(float** inputs, float** outputs, VstInt32 sample_frames)
@@ -611,10 +716,9 @@ bool Vst2Plugin::getVendorString(char* text, std::size_t size)
 
 bool Vst2Plugin::getProductString(char* text, std::size_t size)
 {
-    char buffer[256];
-    std::snprintf(buffer, sizeof(buffer), "%s %s %.2f", kVendor, dsp_->get_info_str("plugin_name").c_str(),
-                  dsp_->get_info_num("plugin_version"));
-    copy_text(text, size, buffer);
+    const std::string product = std::string(kVendor) + " " + dsp_->get_info_str("plugin_name") + " "
+                                + basic::fixed_text(dsp_->get_info_num("plugin_version"), 2);
+    copy_text(text, size, product.c_str());
     return true;
 }
 

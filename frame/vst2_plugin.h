@@ -7,8 +7,12 @@
 // Threads: process/processReplacing on the audio thread; setParameter/getParameter on
 // any thread; the other dispatcher calls on the user-interface thread. The host program
 // bank is touched by the user-interface thread only: parameter writes from other threads
-// land in a fixed array of atomics and are folded into the current program when that
-// thread next reads or replaces the bank.
+// mark their parameter in a fixed array of atomic flags, and the DSP's values of the
+// marked ones are folded into the current program when that thread next reads or
+// replaces the bank. The editor is called on the user-interface thread only: changes
+// from other threads wait in per-parameter atomic slots (and one for the host tempo)
+// until deliver_gui_updates drains them. A new sample rate reaches the DSP at the next
+// resume, never while a process call runs.
 
 #include "frame/audio_effect_x.h"
 #include "frame/dsp_interface.h"
@@ -44,6 +48,8 @@ public:
     // MIDI support is wanted. The bank (not empty) is copied: its program count is the host's.
     Vst2Plugin(audioMasterCallback host, std::unique_ptr<DspInterface>&& dsp, std::unique_ptr<GuiInterface>&& gui,
                void* dsp_object, const BankManager& bank, VstInt32 unique_id);
+    // effEditIdle first delivers the pending editor updates, then reaches the editor.
+    VstIntPtr dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) override;
     // deinit of DSP and editor, then the DSP and the editor are deleted.
     ~Vst2Plugin() override;
 
@@ -87,6 +93,11 @@ public:
     bool set_param_and_automate(int index, float value, std::int32_t priority) override;
     void apply_program(const ProgramSlot& program, std::int32_t priority, bool release, bool automate) override;
 
+    // ---- the editor's side. User-interface thread (the editor's idle or timer).
+    // Hands the parameter changes and the host tempo that arrived since the last call to
+    // the editor: the newest value of each changed parameter with its source's priority.
+    void deliver_gui_updates();
+
     // ---- for the entry, the bridges and tests
     // Keeps the bridges alive until the DSP and the editor are gone.
     void adopt_bridges(std::unique_ptr<HostDspInterface> host_dsp, std::unique_ptr<HostGuiInterface> host_gui);
@@ -109,11 +120,6 @@ public:
     // Below the plug-in's directory, where the editor's dialogs start.
     std::string settings_subdir;
 
-protected:
-    // Audio thread: a changed host tempo for the editor (which shows it later on its own
-    // thread). Nothing to do without an editor adapter.
-    virtual void notify_tempo_to_gui(float /*bpm*/) {}
-
 private:
     using PinTable = std::vector<std::array<int, 2>>;
 
@@ -123,6 +129,15 @@ private:
     void update_automation_threshold();
     // Folds the parameter writes since the last program change into the current program.
     void sync_current_program();
+    // Any thread: parameter `index` took `value` from `priority`, for the editor.
+    void post_gui(int index, float value, std::int32_t priority);
+    // User-interface thread: the rate set while audio ran, to the DSP (no process call
+    // runs meanwhile).
+    void apply_pending_rate();
+    // Audio thread: false while the user-interface thread reconfigures the DSP; then the
+    // block is skipped. leave_audio after every true.
+    bool enter_audio();
+    void leave_audio();
     // Applies the current program as a host program change does, dropping pending writes.
     void reapply_current_program();
     bool get_pin_properties(const PinTable& table, bool input, VstInt32 index, VstPinProperties* properties);
@@ -135,12 +150,20 @@ private:
     std::unique_ptr<GuiInterface> gui_;
     void* dsp_object_;
     int nbr_param_;
-    // The current program's values as last written by set_param_from (any thread), with
-    // a flag per value saying it is newer than the bank's copy.
-    std::unique_ptr<std::atomic<float>[]> live_values_;
+    // Per parameter: set (release) by set_param_from after it wrote the DSP's value, so
+    // the DSP's value is newer than the bank's copy of the current program.
     std::unique_ptr<std::atomic<std::uint8_t>[]> live_dirty_;
+    // Per parameter: the newest change not yet given to the editor (value bits and
+    // priority in one word, so that the pair never tears), or kNoGuiUpdate.
+    std::unique_ptr<std::atomic<std::uint64_t>[]> gui_pending_;
+    std::atomic<float> gui_tempo_{0.0f};  // a host tempo not yet shown; 0: none
     std::atomic<int> automation_threshold_{kNoThreshold};
     float last_tempo_ = 0.0f;  // audio thread only
+    // The process gate: kAudioRunning while a process call runs, kReconfiguring while the
+    // user-interface thread hands the DSP a new rate.
+    std::atomic<std::uint32_t> audio_gate_{0};
+    double pending_rate_ = 0.0;  // user-interface thread; 0: none
+    bool resumed_ = false;       // user-interface thread: between resume and suspend
     PinTable in_pins_;
     PinTable out_pins_;
     ParamReorder reorder_;

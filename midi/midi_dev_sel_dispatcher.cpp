@@ -1,5 +1,6 @@
 #include "midi/midi_dev_sel_dispatcher.h"
 
+#include "basic/c_text.h"
 #include "basic/conf_key.h"
 #include "midi/midi_dev_sel_comp_interface.h"
 #include "midi/midi_in_chn.h"
@@ -7,19 +8,10 @@
 #include "midi/midi_out.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace fxbase {
 
 namespace {
-
-bool same_nocase(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size()
-           && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-                  return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-              });
-}
 
 void save_port(basic::ConfKeyMulti& midi, const char* key_name, const std::string& name, MidiDevInterface* dev,
                int& error)
@@ -182,7 +174,7 @@ std::string MidiDevSelDispatcher::output_name(int index) const
 int MidiDevSelDispatcher::find_by_name(const std::vector<Entry>& list, const std::string& name) const
 {
     for (std::size_t i = 0; i < list.size(); ++i) {
-        if (same_nocase(list[i].name, name)) {
+        if (basic::equal_no_case(list[i].name, name)) {
             return static_cast<int>(i);
         }
     }

@@ -1,5 +1,6 @@
 #include "midi/midi_mgr.h"
 
+#include "basic/c_text.h"
 #include "basic/conf_key.h"
 #include "basic/persistent_option.h"
 #include "frame/dsp_interface.h"
@@ -11,9 +12,9 @@
 #include "param/normalized_param_interface.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace fxbase {
 
@@ -23,14 +24,10 @@ const std::vector<std::string> zero_one = {"0", "1"};
 
 bool starts_with_nocase(const std::string& text, const char* prefix, std::size_t& rest)
 {
-    std::size_t i = 0;
-    for (; prefix[i] != '\0'; ++i) {
-        if (i >= text.size()
-            || std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i]))) {
-            return false;
-        }
+    if (!basic::starts_with_no_case(text, prefix)) {
+        return false;
     }
-    rest = i;
+    rest = std::strlen(prefix);
     return true;
 }
 

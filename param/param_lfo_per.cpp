@@ -1,5 +1,6 @@
 #include "param/param_lfo_per.h"
 
+#include "basic/c_text.h"
 #include "param/param_text.h"
 
 #include <algorithm>
@@ -29,6 +30,35 @@ int power_of_ten_minus_one(int digits)
         value *= 10;
     }
     return value - 1;
+}
+
+// Reads up to three numbers separated by runs of '/' and ' ' (at most 15 characters
+// each), as the pattern "%lf%15[/ ]%lf%15[/ ]%lf" does; answers the fields that pattern
+// counts (numbers and separator runs).
+int scan_beat_fields(const char* text, double (&values)[3])
+{
+    int fields = 0;
+    const char* p = text;
+    for (int k = 0; k < 3; ++k) {
+        if (k > 0) {
+            int run = 0;
+            while (run < 15 && (p[run] == '/' || p[run] == ' ')) {
+                ++run;
+            }
+            if (run == 0) {
+                break;
+            }
+            p += run;
+            ++fields;
+        }
+        const char* end = basic::scan_double(p, values[k]);
+        if (end == nullptr) {
+            break;
+        }
+        p = end;
+        ++fields;
+    }
+    return fields;
 }
 
 }  // namespace
@@ -77,7 +107,7 @@ void ParamLfoPer::format_beats(char* text, int size, double beats, int width)
     const double d = beats * 1.00001;
     if (!(d >= 0.0 && d < 1e9)) {
         // Outside any period a parameter can hold: show the plain number.
-        std::snprintf(txt, sizeof(txt), "%g", beats);
+        basic::print_general(txt, sizeof(txt), beats);
         copy_param_text(text, size, txt);
         return;
     }
@@ -144,10 +174,10 @@ void ParamLfoPer::conv_real_to_text(char* text, int size, double real) const
     char txt[64] = "";
     switch (get_mode()) {
     case TimeBase::UNIT_SECONDS:
-        std::snprintf(txt, sizeof(txt), "%g", seconds * 1.00001);
+        basic::print_general(txt, sizeof(txt), seconds * 1.00001);
         break;
     case TimeBase::UNIT_MILLISECONDS:
-        std::snprintf(txt, sizeof(txt), "%g", 1000.0 * seconds * 1.00001);
+        basic::print_general(txt, sizeof(txt), 1000.0 * seconds * 1.00001);
         break;
     default:
         format_beats(txt, sizeof(txt), seconds * tempo / 60.0, TEXT_WIDTH);
@@ -178,12 +208,11 @@ double ParamLfoPer::conv_text_to_real(const char* text, bool& ok) const
         }
         seconds = mode == TimeBase::UNIT_MILLISECONDS ? x / 1000.0 : x;
     } else {
-        double a = 0.0;
-        double b = 0.0;
-        double c = 0.0;
-        char sep1[16];
-        char sep2[16];
-        const int fields = std::sscanf(text, "%lf%15[/ ]%lf%15[/ ]%lf", &a, sep1, &b, sep2, &c);
+        double v[3] = {0.0, 0.0, 0.0};
+        const int fields = scan_beat_fields(text, v);
+        const double a = v[0];
+        const double b = v[1];
+        const double c = v[2];
         double beats = 0.0;
         if (fields >= 5) {
             if (!(a >= 0.0 && b >= 0.0 && c >= 0.0) || std::fabs(c) < 1e-9) {

@@ -1,7 +1,8 @@
 #include "param/param_percent.h"
 
+#include "basic/c_text.h"
+
 #include <algorithm>
-#include <cstdio>
 
 namespace fxbase {
 
@@ -17,7 +18,7 @@ float ParamPercent::conv_real_to_norm(double real) const
 void ParamPercent::conv_real_to_text(char* text, int size, double real) const
 {
     char txt[64];
-    std::snprintf(txt, sizeof(txt), "%.1f", real * 100.0);
+    basic::print_fixed(txt, sizeof(txt), real * 100.0, 1);
     copy_param_text(text, size, txt);
 }
 
@@ -34,7 +35,7 @@ double ParamPercent::conv_text_to_real(const char* text, bool& ok) const
 void ParamLfoDepth::conv_real_to_text(char* text, int size, double real) const
 {
     char txt[64];
-    std::snprintf(txt, sizeof(txt), "%.2f", real * 100.0);
+    basic::print_fixed(txt, sizeof(txt), real * 100.0, 2);
     copy_param_text(text, size, txt);
 }
 

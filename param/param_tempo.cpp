@@ -1,10 +1,10 @@
 #include "param/param_tempo.h"
 
+#include "basic/c_text.h"
 #include "param/param_text.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace fxbase {
 
@@ -46,7 +46,7 @@ float ParamTempo::conv_real_to_norm(double real) const
 void ParamTempo::conv_real_to_text(char* text, int size, double real) const
 {
     char txt[64];
-    std::snprintf(txt, sizeof(txt), "%.3f", real);
+    basic::print_fixed(txt, sizeof(txt), real, 3);
     copy_param_text(text, size, txt);
 }
 

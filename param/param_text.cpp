@@ -1,8 +1,8 @@
 #include "param/param_text.h"
 
-#include <cctype>
+#include "basic/c_text.h"
+
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 namespace fxbase {
@@ -32,8 +32,7 @@ bool contains_no_case(const char* text, const char* needle)
     for (const char* start = text; *start != '\0'; ++start) {
         std::size_t k = 0;
         while (k < len && start[k] != '\0'
-               && std::tolower(static_cast<unsigned char>(start[k]))
-                      == std::tolower(static_cast<unsigned char>(needle[k]))) {
+               && basic::ascii_lower(start[k]) == basic::ascii_lower(needle[k])) {
             ++k;
         }
         if (k == len) {
@@ -49,7 +48,7 @@ bool read_one_number(const char* text, double& value)
         return false;
     }
     double x = 0.0;
-    if (std::sscanf(text, "%lf", &x) != 1 || std::isnan(x)) {
+    if (basic::scan_double(text, x) == nullptr || std::isnan(x)) {
         return false;
     }
     value = x;
@@ -62,11 +61,10 @@ void format_number_width(char* dst, int dst_size, double value, int width)
     const double high = std::pow(10.0, width - 2) - 0.5;
     const double low = 0.5 - std::pow(10.0, width - 3);
     if (value >= high || value <= low) {
-        // The rounded integer; "%.0f" of an integral value prints what "%d" would, and
-        // stays defined for values beyond the int range.
-        std::snprintf(txt, sizeof(txt), "%.0f", std::floor(value + 0.5));
+        // The rounded integer, with no decimals; stays defined beyond the int range.
+        basic::print_fixed(txt, sizeof(txt), std::floor(value + 0.5), 0);
     } else {
-        std::snprintf(txt, sizeof(txt), "%lf", value);
+        basic::print_fixed(txt, sizeof(txt), value, 6);
     }
     if (width >= 0 && width < static_cast<int>(sizeof(txt))) {
         txt[width] = '\0';
@@ -81,7 +79,7 @@ void format_gain_db(char* dst, int dst_size, double gain)
         return;
     }
     char txt[64];
-    std::snprintf(txt, sizeof(txt), "%.1f", 20.0 * std::log10(gain));
+    basic::print_fixed(txt, sizeof(txt), 20.0 * std::log10(gain), 1);
     copy_param_text(dst, dst_size, txt);
 }
 

@@ -11,9 +11,11 @@ set -euo pipefail
 demo=(g++ cmake ninja-build pkg-config make libasound2-dev libsndfile1-dev
       libsamplerate0-dev libpng-dev)
 # Tests, benchmarks, the skin generator (cairo, DejaVu), fuzzing (clang), callgrind
-# and the third-party host check (Ardour).
+# the third-party host check (Ardour) and
+# the comma-decimal locale the locale tests switch to.
 native=("${demo[@]}" libgtest-dev libgmock-dev googletest libbenchmark-dev
-        libcairo2-dev fonts-dejavu-core clang libclang-rt-14-dev valgrind ardour)
+        libcairo2-dev fonts-dejavu-core clang libclang-rt-14-dev valgrind ardour
+        locales)
 windows=(g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386 xvfb)
 
 case "${1:-}" in
@@ -28,16 +30,23 @@ for p in "${want[@]}"; do
         missing+=("$p")
     fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "Installing: ${missing[*]}"
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
-for p in "${missing[@]}"; do
-    if [[ "$p" == *:i386 ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
-        $sudo dpkg --add-architecture i386
-    fi
-done
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    for p in "${missing[@]}"; do
+        if [[ "$p" == *:i386 ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+            $sudo dpkg --add-architecture i386
+        fi
+    done
+    export DEBIAN_FRONTEND=noninteractive
+    $sudo apt-get update -qq
+    $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# Hosts run in the user's locale; the number-text tests run under a comma-decimal one.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+    echo "Generating the de_DE.UTF-8 locale"
+    $sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8
+fi

@@ -5,6 +5,7 @@
 #include "basic/setting_client_interface.h"
 #include "fake_info_dsp.h"
 #include "sys/persistent_key_list.h"
+#include "tests/support/comma_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,19 @@ TEST_F(SettingMgrTest, SavesTheSectionWithItsVersionAndNoClients)
     ASSERT_EQ(mgr_.save_to_file(file("none.cfg.txt")), 0);
     EXPECT_EQ(read_file(file("none.cfg.txt")), "Kestrel_config_section =\n{\n   version = 1.00\n}\n");
     EXPECT_EQ(mgr_.load_from_file(file("none.cfg.txt")), 0);
+}
+
+// A host in a German locale must still write the same file as everyone else.
+TEST_F(SettingMgrTest, TheVersionIsWrittenWithAPointUnderACommaDecimalLocale)
+{
+    const test_support::CommaLocale locale;
+    if (!locale.ok()) {
+        GTEST_SKIP() << test_support::CommaLocale::skip_reason();
+    }
+    fxbase::SettingMgr mgr{dsp_};
+    ASSERT_EQ(mgr.save_to_file(file("de.cfg.txt")), 0);
+    EXPECT_EQ(read_file(file("de.cfg.txt")), "Kestrel_config_section =\n{\n   version = 1.00\n}\n");
+    EXPECT_EQ(mgr.load_from_file(file("de.cfg.txt")), 0);
 }
 
 TEST_F(SettingMgrTest, ClientsSaveAndLoadInRegistrationOrder)

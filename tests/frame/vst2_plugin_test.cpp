@@ -11,11 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cfenv>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -71,6 +75,11 @@ struct Seen {
     double sample_freq = 0.0;
     int rounding_in_process = -1;
     std::vector<std::string> gui_changes;  // "index value priority"
+    std::vector<float> gui_tempos;
+    std::vector<std::thread::id> gui_threads;  // the thread of every editor call
+    std::atomic<int> processing{0};            // process calls inside the DSP now
+    std::atomic<int> processed{0};             // process calls that reached the DSP
+    std::atomic<int> rate_under_process{0};    // set_sample_freq calls while one ran
 };
 
 class FakeDsp : public fxbase::DspInterface {
@@ -99,7 +108,14 @@ public:
     const fxbase::PinGroup& use_out_group(int) const override { return main_out_; }
     double get_min_sample_freq() const override { return 44100.0; }
     double get_max_sample_freq() const override { return 384000.0; }
-    void set_sample_freq(double fs) override { seen_.sample_freq = fs; }
+    void set_sample_freq(double fs) override
+    {
+        if (seen_.processing.load() != 0) {
+            ++seen_.rate_under_process;
+        }
+        seen_.sample_freq = fs;
+        run_once(during_rate_change);
+    }
     int get_nbr_param() const override { return kNbrParam; }
     fxbase::NormalizedParamInterface* use_param(int index) override
     {
@@ -127,18 +143,23 @@ public:
     int load_program(const fxbase::ProgramSlot& program) override
     {
         ++seen_.loads;
+        run_once(before_load);
         for (int k = 0; k < std::min(program.get_nbr_param(), kNbrParam); ++k) {
             params_[k]->set_norm_and_notify(program.get_param(k));
         }
+        run_once(after_load);
         return 0;
     }
     int store_program(fxbase::ProgramSlot&) const override { return 0; }
     void process_replacing(float** outputs, float** inputs, int n) override
     {
+        ++seen_.processing;
+        ++seen_.processed;
         seen_.rounding_in_process = std::fegetround();
         for (int i = 0; i < n; ++i) {
             outputs[0][i] = inputs[0][i] * 0.5f;
         }
+        --seen_.processing;
     }
     void process_adding(float** outputs, float** inputs, int n) override
     {
@@ -150,8 +171,21 @@ public:
     std::string program_name;
     std::string category = "effect";
     double version = 1.0;
+    // Run once at that moment, to play a call from another thread arriving just then.
+    std::function<void()> before_load;
+    std::function<void()> after_load;
+    std::function<void()> during_rate_change;
 
 private:
+    static void run_once(std::function<void()>& hook)
+    {
+        if (hook) {
+            const std::function<void()> f = std::move(hook);
+            hook = nullptr;
+            f();
+        }
+    }
+
     Seen& seen_;
     fxbase::HostDspInterface* host_dsp_ = nullptr;
     std::unique_ptr<FakeParam> params_[kNbrParam] = {
@@ -183,8 +217,13 @@ public:
         char text[64];
         std::snprintf(text, sizeof(text), "%d %.2f %d", index, value, priority);
         seen_.gui_changes.push_back(text);
+        seen_.gui_threads.push_back(std::this_thread::get_id());
     }
-    void show_tempo(float) override {}
+    void show_tempo(float bpm) override
+    {
+        seen_.gui_tempos.push_back(bpm);
+        seen_.gui_threads.push_back(std::this_thread::get_id());
+    }
 
 private:
     Seen& seen_;
@@ -506,6 +545,8 @@ TEST_F(Vst2PluginTest, ArbitrationBetweenEditorAndHost)
     EXPECT_EQ(test_host.display_updates, 1);
     effect->setParameter(effect, 3, 0.1f);
     EXPECT_FLOAT_EQ(effect->getParameter(effect, 3), 0.6f);
+    dispatch(effEditIdle);
+    ASSERT_FALSE(seen.gui_changes.empty());
     EXPECT_EQ(seen.gui_changes.back(), "3 0.60 200");
 
     // Host automation, in turn, is neither echoed to the host nor refused by a lower source.
@@ -677,6 +718,119 @@ TEST_F(Vst2PluginTest, GuiBridge)
     EXPECT_EQ(host_gui.get_setting_dir(), "/plugins\\Tessarine\\Kestrel VST2");
     test_host.directory = "";
     EXPECT_EQ(host_gui.get_setting_dir(), "");
+
+    // The editor reaches the plug-in's MIDI manager (its learn and map pages need it).
+    ASSERT_NE(plugin->get_midi_mgr(), nullptr);
+    EXPECT_EQ(host_gui.get_midi_mgr(), plugin->get_midi_mgr());
+    fxbase::HostGuiVst2Win unwired;
+    EXPECT_EQ(unwired.get_midi_mgr(), nullptr);
+}
+
+// Host automation and the host's tempo arrive on the audio thread; the editor hears of
+// them on its own thread, at its idle, with the newest value of each parameter.
+TEST_F(Vst2PluginTest, TheEditorIsCalledOnlyOnItsOwnThread)
+{
+    test_host.time.tempo = 100.0;
+    std::thread audio([this] {
+        effect->setParameter(effect, 1, 0.2f);
+        effect->setParameter(effect, 1, 0.9f);
+        effect->setParameter(effect, 3, 0.5f);
+        process_once();
+    });
+    audio.join();
+    EXPECT_TRUE(seen.gui_changes.empty());
+    EXPECT_TRUE(seen.gui_tempos.empty());
+
+    dispatch(effEditIdle);
+    EXPECT_EQ(seen.gui_changes, (std::vector<std::string>{"1 0.90 100", "3 0.50 100"}));
+    EXPECT_EQ(seen.gui_tempos, std::vector<float>{100.0f});
+    dispatch(effEditIdle);  // nothing new
+    EXPECT_EQ(seen.gui_changes.size(), 2u);
+    EXPECT_EQ(seen.gui_tempos.size(), 1u);
+    for (const std::thread::id id : seen.gui_threads) {
+        EXPECT_EQ(id, std::this_thread::get_id());
+    }
+}
+
+// A host write that lands while a program change is under way ends up in the saved
+// program exactly when it ends up in the sound, whichever side of the DSP's load it falls.
+TEST_F(Vst2PluginTest, AWriteDuringAProgramChangeIsSavedAsItIsHeard)
+{
+    for (const bool before : {true, false}) {
+        SCOPED_TRACE(before ? "write before the DSP loads" : "write after the DSP loads");
+        (before ? dsp->before_load : dsp->after_load) = [this] { effect->setParameter(effect, 0, 0.77f); };
+        dispatch(effSetProgram, 0, before ? 3 : 5);
+        const float heard = effect->getParameter(effect, 0);
+        EXPECT_FLOAT_EQ(heard, before ? 0.3f : 0.77f);
+        EXPECT_FLOAT_EQ(plugin->use_bank().use_prog(before ? 3 : 5).get_param(0), heard);
+    }
+}
+
+// A rate set while audio runs waits for the next resume; while suspended it is taken
+// at once. Never inside a process call: one that arrives meanwhile is skipped (silence).
+TEST_F(Vst2PluginTest, ANewRateReachesTheDspOnlyOutsideProcessing)
+{
+    dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f);
+    EXPECT_EQ(seen.sample_freq, 48000.0);  // not resumed yet
+    dispatch(effMainsChanged, 0, 1);
+    process_once();
+    dispatch(effSetSampleRate, 0, 0, nullptr, 96000.0f);
+    EXPECT_EQ(plugin->getSampleRate(), 96000.0f);
+    process_once();
+    EXPECT_EQ(seen.sample_freq, 48000.0);
+    dispatch(effMainsChanged, 0, 0);
+    EXPECT_EQ(seen.sample_freq, 48000.0);
+    const int refreshes = seen.refreshes;
+    dispatch(effMainsChanged, 0, 1);
+    EXPECT_EQ(seen.sample_freq, 96000.0);
+    EXPECT_GT(seen.refreshes, refreshes);
+
+    // A process call that arrives while the DSP takes the rate (a host that resumes from
+    // another thread) does not enter the DSP and answers silence.
+    float in[16] = {1.0f};
+    float out[16];
+    std::fill_n(out, 16, 5.0f);
+    float* ins[] = {in, in, in};
+    float* outs[] = {out, out};
+    const int processed = seen.processed.load();
+    dispatch(effSetSampleRate, 0, 0, nullptr, 44100.0f);
+    dsp->during_rate_change = [&] { effect->processReplacing(effect, ins, outs, 16); };
+    dispatch(effMainsChanged, 0, 1);
+    EXPECT_EQ(seen.sample_freq, 44100.0);
+    EXPECT_EQ(seen.processed.load(), processed);
+    EXPECT_EQ(std::count(out, out + 16, 0.0f), 16);
+    process_once();
+    EXPECT_EQ(seen.processed.load(), processed + 1);
+}
+
+// The host changes the rate and resumes from its user-interface thread while the audio
+// thread keeps processing (a careless host; also run under ThreadSanitizer).
+TEST_F(Vst2PluginTest, RateChangesFromAnotherThreadNeverMeetAProcessCall)
+{
+    dispatch(effMainsChanged, 0, 1);
+    std::atomic<bool> stop{false};
+    std::thread audio([&] {
+        std::vector<float> in(1024, 0.25f);
+        std::vector<float> out(1024);
+        float* ins[] = {in.data(), in.data(), in.data()};
+        float* outs[] = {out.data(), out.data()};
+        while (!stop.load()) {
+            effect->processReplacing(effect, ins, outs, 1024);
+        }
+    });
+    while (seen.processed.load() == 0) {
+        std::this_thread::yield();  // the audio thread runs before the first change
+    }
+    for (int i = 0; i < 3000; ++i) {
+        dispatch(effSetSampleRate, 0, 0, nullptr, i % 2 == 0 ? 48000.0f : 44100.0f);
+        dispatch(effMainsChanged, 0, 1);
+        if (i % 100 == 99) {
+            std::this_thread::yield();
+        }
+    }
+    stop = true;
+    audio.join();
+    EXPECT_EQ(seen.rate_under_process.load(), 0);
 }
 
 }  // namespace

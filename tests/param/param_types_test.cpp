@@ -5,6 +5,7 @@
 #include "param/param_percent.h"
 #include "param/param_tempo.h"
 #include "param/time_base.h"
+#include "tests/support/comma_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,8 @@ struct DisplayCase {
     const char* text;
 };
 
-TEST(ParamDisplay, NormToRealAndText)
+// The display table; run in the "C" locale and in a comma-decimal one with the same texts.
+void check_display_cases()
 {
     const double pi_db6 = std::pow(10.0, 6.0 / 20.0);
     const DisplayCase cases[] = {
@@ -119,6 +121,21 @@ TEST(ParamDisplay, NormToRealAndText)
     }
 }
 
+TEST(ParamDisplay, NormToRealAndText)
+{
+    check_display_cases();
+}
+
+// Hosts run in the user's locale: a German one must not turn "440.0" into "440,0".
+TEST(ParamDisplay, SameTextsUnderACommaDecimalLocale)
+{
+    const test_support::CommaLocale locale;
+    if (!locale.ok()) {
+        GTEST_SKIP() << test_support::CommaLocale::skip_reason();
+    }
+    check_display_cases();
+}
+
 struct TypedCase {
     const char* what;
     Factory factory;
@@ -127,13 +144,15 @@ struct TypedCase {
     double real;  // expected when ok
 };
 
-TEST(ParamTypedText, ParsesClampsAndRejects)
+// The typed-text table; run in the "C" locale and in a comma-decimal one with the same results.
+void check_typed_cases()
 {
     const double db6 = std::pow(10.0, 6.0 / 20.0);
     const auto beats120 = make_lfo_per(TimeBase::UNIT_BEATS, 120.0);
     const TypedCase cases[] = {
         {"freq below range", make<ParamFreq>(), "10", true, 20.0},
         {"freq with unit", make<ParamFreq>(), " 440 Hz", true, 440.0},
+        {"freq decimal", make<ParamFreq>(), "440.5", true, 440.5},
         {"freq above range", make<ParamFreq>(), "30000", true, 20480.0},
         {"freq words", make<ParamFreq>(), "abc", false, 0.0},
         {"freq empty", make<ParamFreq>(), "", false, 0.0},
@@ -142,6 +161,7 @@ TEST(ParamTypedText, ParsesClampsAndRejects)
         {"percent above", make<ParamPercent>(), "150", true, 1.0},
         {"percent below", make<ParamPercent>(), "-5", true, 0.0},
         {"lfo depth", make<ParamLfoDepth>(), "12.5 %", true, 0.125},
+        {"master vol decimal", make<ParamMasterVol>(), "-6.5", true, std::pow(10.0, -6.5 / 20.0)},
         {"master vol -oo", make<ParamMasterVol>(), "-oo", true, 0.0},
         {"master vol upper OO", make<ParamMasterVol>(), "-OO dB", true, 0.0},
         {"master vol +6", make<ParamMasterVol>(), "+6", true, db6},
@@ -153,6 +173,11 @@ TEST(ParamTypedText, ParsesClampsAndRejects)
         {"disto gain above", make<ParamDistoGain>(), "40", true, 10.0},
         {"tempo above", make<ParamTempo>(), "300", true, 240.0},
         {"tempo", make<ParamTempo>(), "100.5", true, 100.5},
+        {"tempo 90.5", make<ParamTempo>(), "90.5", true, 90.5},
+        {"tempo exponent", make<ParamTempo>(), "1.25e2 BPM", true, 125.0},
+        {"tempo hexadecimal", make<ParamTempo>(), "0x64", true, 100.0},
+        {"tempo overflow clamps", make<ParamTempo>(), "1e999", true, 240.0},
+        {"tempo comma is not a point", make<ParamTempo>(), "90,5", true, 90.0},
         {"tempo below", make<ParamTempo>(), "30", true, 60.0},
         {"filter peak", make<ParamFilterType>(), "peak", true, 3.0},
         {"filter unknown", make<ParamFilterType>(), "xyz", false, 0.0},
@@ -166,6 +191,9 @@ TEST(ParamTypedText, ParsesClampsAndRejects)
         {"lfo per quarter", beats120, "1/4", true, 0.25},
         {"lfo per spaced fraction", beats120, "1 / 4", true, 0.25},
         {"lfo per mixed", beats120, "1 1/2", true, 1.5},
+        {"lfo per decimal", beats120, "1.5", true, 1.5},
+        {"lfo per decimal fraction", beats120, "1 0.5/2", true, 1.25},
+        {"lfo per decimal seconds", beats120, "0.25 s", true, 0.5},
         {"lfo per whole", beats120, "3", true, 3.0},
         {"lfo per ms", beats120, "500 ms", true, 1.0},
         {"lfo per seconds", beats120, "2 s", true, 4.0},
@@ -194,6 +222,21 @@ TEST(ParamTypedText, ParsesClampsAndRejects)
             EXPECT_NEAR(real, c.real, 1e-9 * std::fabs(c.real) + 1e-12);
         }
     }
+}
+
+TEST(ParamTypedText, ParsesClampsAndRejects)
+{
+    check_typed_cases();
+}
+
+// A German user's "90.5" is still 90.5 BPM (the locale's scanf stops at the point).
+TEST(ParamTypedText, SameValuesUnderACommaDecimalLocale)
+{
+    const test_support::CommaLocale locale;
+    if (!locale.ok()) {
+        GTEST_SKIP() << test_support::CommaLocale::skip_reason();
+    }
+    check_typed_cases();
 }
 
 std::vector<std::pair<const char*, Factory>> all_types()
