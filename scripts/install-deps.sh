@@ -10,9 +10,8 @@ set -euo pipefail
 # the two PNG sheets (libpng).
 demo=(g++ cmake ninja-build pkg-config make libasound2-dev libsndfile1-dev
       libsamplerate0-dev libpng-dev)
-# Tests, benchmarks, the skin generator (cairo, DejaVu), fuzzing (clang), callgrind
-# the third-party host check (Ardour) and
-# the comma-decimal locale the locale tests switch to.
+# Tests, benchmarks, the skin generator (cairo, DejaVu), fuzzing (clang), callgrind,
+# the third-party host check (Ardour) and the comma-decimal locale the tests switch to.
 native=("${demo[@]}" libgtest-dev libgmock-dev googletest libbenchmark-dev
         libcairo2-dev fonts-dejavu-core clang libclang-rt-14-dev valgrind ardour
         locales)
@@ -46,7 +45,8 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # Hosts run in the user's locale; the number-text tests run under a comma-decimal one.
-if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+# The demo runs no test, so it needs no extra locale.
+if [ "${1:-}" != "--demo" ] && ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
     echo "Generating the de_DE.UTF-8 locale"
     $sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi
