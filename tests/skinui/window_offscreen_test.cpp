@@ -189,7 +189,7 @@ TEST_F(WindowFixture, TextEntryAndMenusGoBackToTheirRequesters)
     sub.push_back(none);
     root.push_back(about);
     root.push_back(sub);
-    MenuRequest show(&root);
+    MenuRequest show(&painter, &root);
     ASSERT_EQ(window.handle_message(show), 0);
     EXPECT_EQ(window.shown_menu(), &root);
     EXPECT_EQ(window.choose_menu_item(none.get_id()), 0);
