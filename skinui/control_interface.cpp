@@ -21,9 +21,23 @@ std::int32_t wrap_add(std::int32_t a, std::int32_t b)
 
 ControlInterface::~ControlInterface()
 {
+    // The derived parts are gone: only the window's side can be ended here.
+    if (attached_ != 0) {
+        ForgetNode gone(this);
+        send_up(gone);
+    }
     if (auto* group = dynamic_cast<CtrlGroupItem*>(group_)) {
         group->forget_control(*this);
     }
+}
+
+void ControlInterface::leave_window()
+{
+    if (attached_ != 0) {
+        ForgetNode gone(this);
+        send_up(gone);
+    }
+    drop_requests();
 }
 
 bool ControlInterface::hit_test(Point p) const
@@ -201,6 +215,7 @@ void ControlInterface::attach_to(SPTreeNodeInterface* group)
 
 void ControlInterface::detach()
 {
+    leave_window();
     attached_ = 0;
     group_ = nullptr;
 }

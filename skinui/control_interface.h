@@ -24,7 +24,8 @@ public:
     ControlInterface() = default;
     ControlInterface(const ControlInterface&) = delete;
     ControlInterface& operator=(const ControlInterface&) = delete;
-    // Leaves its group silently (a group never points to a destroyed control).
+    // Leaves its group silently (a group never points to a destroyed control), and the
+    // window ends every timer, capture, text entry and menu the control asked for.
     ~ControlInterface() override;
 
     // Slot 1: `p` in window coordinates; the custom checker (if set) or the box decides.
@@ -83,9 +84,13 @@ public:
     // Called by the group when it moves.
     void update_abs_position();
 
-    // Group membership, managed by CtrlGroupItem.
+    // Group membership, managed by CtrlGroupItem. Detaching first leaves the window.
     void attach_to(SPTreeNodeInterface* group);
     void detach();
+    // The way to the window is about to go: the window forgets the control's timers,
+    // capture, hidden cursor, text entry and menu, and the control forgets them too
+    // (drop_requests). No listener is called: teardown may have taken them already.
+    void leave_window();
     SPTreeNodeInterface* get_group() const { return group_; }
     bool is_attached() const { return attached_ != 0; }
 
@@ -103,6 +108,10 @@ public:
     std::int32_t send_up(MessageInterface& msg);
 
 protected:
+    // The window has forgotten this control's timers, capture and text entry: reset the
+    // state that refers to them. Controls that hold such requests override it.
+    virtual void drop_requests() {}
+
     std::int32_t forward(MessageInterface& m) { return sub_handler_ != nullptr ? sub_handler_->handle_message(m) : -1; }
     void clear_pressed() { pressed_ = 0; }
     // Tells every listener; the list may not change meanwhile (guarded by index).

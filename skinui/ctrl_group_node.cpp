@@ -54,9 +54,17 @@ bool CtrlGroupItem::contains(const ControlInterface& ctrl) const
     return std::find(controls_.begin(), controls_.end(), &ctrl) != controls_.end();
 }
 
+void CtrlGroupItem::leave_window()
+{
+    for (ControlInterface* c : controls_) {
+        c->leave_window();
+    }
+}
+
 void CtrlGroupItem::set_position(Point pos)
 {
     SPTreeNodeInterface::set_position(pos);
+    box_ = cell_;
     for (ControlInterface* c : controls_) {
         c->update_abs_position();
     }
@@ -82,8 +90,8 @@ std::int32_t CtrlGroupItem::handle_local(MessageInterface& msg)
         }
         return -1;
     }
-    // Visibility concerns every member, wherever it lies.
-    const bool everyone = dynamic_cast<ShowObject*>(&msg) != nullptr;
+    // Showing or hiding the whole window concerns every member, wherever it lies.
+    const bool everyone = addresses_everyone(*down);
     std::int32_t result = 0;
     for (ControlInterface* c : snapshot) {
         if (!contains(*c)) {

@@ -41,13 +41,15 @@ public:
     bool is_changed() const { return changed_; }
     void clear_changed() { changed_ = false; }
 
-    // Moves every control along with the group.
+    // Moves every control along with the group; the group's box becomes its cell, so a
+    // split hands it only what falls inside its area.
     void set_position(Point pos) override;
     // Point messages go to the first control (insertion order) whose hit test accepts the
     // point, -1 when none does; areas go to every control whose box strictly overlaps the
-    // addressed rectangle (every control for ShowObject), answering the last result. An
-    // empty group answers 0.
+    // addressed rectangle (every control for a whole-plane ShowObject), answering the last
+    // result. An empty group answers 0.
     std::int32_t handle_local(MessageInterface& msg) override;
+    void leave_window() override;
 
 private:
     std::deque<ControlInterface*> controls_;

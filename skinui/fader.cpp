@@ -10,14 +10,6 @@ namespace skinui {
 
 Fader::Fader() : behaviour_(*this) {}
 
-Fader::~Fader()
-{
-    if (is_attached()) {
-        behaviour_.end();
-        behaviour_.stop_timer();
-    }
-}
-
 void Fader::set_frames(std::vector<PictureItem> frames)
 {
     handle_ = frames.empty() ? PictureItem{} : frames.front();
@@ -71,13 +63,18 @@ std::int32_t Fader::on_mouse_click(MouseClick& m)
         }
         return 0;
     }
+    release();
+    return 0;
+}
+
+void Fader::release()
+{
     if (behaviour_.gesture() != PotBehaviour::gesture_none) {
         behaviour_.set_release_cursor(handle_centre());
         behaviour_.end();
         for_each_listener([&](EventListenerInterface& l) { l.on_gesture_end(*this); });
         invalidate_self();
     }
-    return 0;
 }
 
 std::int32_t Fader::on_mouse_move(MouseMove& m)
@@ -97,8 +94,9 @@ std::int32_t Fader::on_mouse_move(MouseMove& m)
 
 void Fader::apply_step(double v)
 {
+    // The settling after a release finishes the user's gesture and keeps its origin.
     stepping_ = true;
-    const bool accepted = set_value(v, is_pressed() ? k_origin_user : k_origin_animation);
+    const bool accepted = set_value(v, k_origin_user);
     stepping_ = false;
     if (!accepted) {
         request_redraw();
@@ -119,11 +117,7 @@ void Fader::on_value_changed()
 
 std::int32_t Fader::on_mouse_capture_lost(MouseCaptureLost&)
 {
-    if (behaviour_.gesture() != PotBehaviour::gesture_none) {
-        behaviour_.capture_lost();
-        for_each_listener([&](EventListenerInterface& l) { l.on_gesture_end(*this); });
-    }
-    invalidate_self();
+    release();
     return 0;
 }
 

@@ -13,7 +13,6 @@ public:
     static constexpr unsigned k_layer_enabled = 1u << 2;  // while the enabled look is on
 
     Fader();
-    ~Fader() override;
 
     // The first frame is the handle; its offset is its place at value 0 of a horizontal
     // fader, at value 1 (the top) of a vertical one.
@@ -48,7 +47,12 @@ public:
     std::int32_t on_notify(Notify& m) override;
     std::int32_t on_show_object(ShowObject&) override { return 0; }
 
+protected:
+    void drop_requests() override { behaviour_.forget(); }
+
 private:
+    // The button went up or the capture was lost: both end the gesture the same way.
+    void release();
     Point handle_centre() const;
     void apply_step(double v);
 

@@ -35,6 +35,11 @@ public:
     std::int32_t on_show_object(ShowObject&) override { return 0; }
 
 protected:
+    void drop_requests() override
+    {
+        timer_.forget();
+        level_ = end_level_;
+    }
     // Starts a transition toward `to` (0 or 1) lasting `duration` seconds.
     void start_transition(double to, double duration);
     // Ends any transition and shows `level`.

@@ -13,12 +13,10 @@ namespace skinui {
 
 Knob::Knob() : behaviour_(*this) {}
 
-Knob::~Knob()
+void Knob::drop_requests()
 {
-    if (is_attached()) {
-        behaviour_.end();
-        behaviour_.stop_timer();
-    }
+    behaviour_.forget();
+    released_ = true;
 }
 
 void Knob::set_layer_picture(unsigned layer_bit, const PictureItem& item)
@@ -119,13 +117,15 @@ std::int32_t Knob::on_mouse_click(MouseClick& m)
         }
         return 0;
     }
-    const bool was_drag = behaviour_.gesture() == PotBehaviour::gesture_drag;
+    release();
+    return 0;
+}
+
+void Knob::release()
+{
     end_gesture();
     released_ = true;
-    if (was_drag) {
-        invalidate_self();
-    }
-    return 0;
+    invalidate_self();  // the drag and pressed-state layers go
 }
 
 void Knob::end_gesture()
@@ -160,9 +160,10 @@ std::int32_t Knob::on_mouse_move(MouseMove& m)
 
 void Knob::apply_step(double v, int gesture)
 {
-    const int origin = (is_pressed() || gesture == PotBehaviour::gesture_spin) ? k_origin_user : k_origin_animation;
+    // The settling after a release finishes the user's gesture: it keeps the gesture's
+    // origin, or the hold of the gesture's own writes would stop it short.
     stepping_ = true;
-    const bool accepted = set_value(v, origin);
+    const bool accepted = set_value(v, k_origin_user);
     stepping_ = false;
     if (!accepted) {
         request_redraw();
@@ -184,15 +185,7 @@ void Knob::on_value_changed()
 
 std::int32_t Knob::on_mouse_capture_lost(MouseCaptureLost&)
 {
-    const bool was_drag = behaviour_.gesture() == PotBehaviour::gesture_drag;
-    behaviour_.capture_lost();
-    if (was_drag) {
-        for_each_listener([&](EventListenerInterface& l) { l.on_gesture_end(*this); });
-    } else {
-        behaviour_.stop_timer();
-    }
-    released_ = true;
-    invalidate_self();
+    release();
     return 0;
 }
 

@@ -20,7 +20,6 @@ public:
     static constexpr unsigned k_layer_state = 1u << 6;    // while pressed
 
     Knob();
-    ~Knob() override;
 
     void set_frames(std::vector<PictureItem> frames) override { frames_ = std::move(frames); }
     void set_layer_picture(unsigned layer_bit, const PictureItem& item) override;
@@ -70,9 +69,14 @@ public:
     std::int32_t on_notify(Notify& m) override;
     std::int32_t on_show_object(ShowObject&) override { return 0; }
 
+protected:
+    void drop_requests() override;
+
 private:
+    // The button went up or the capture was lost: both end the gesture the same way.
+    void release();
     void end_gesture();
-    // Stores a step of the gesture `gesture` through set_value.
+    // Stores a step of the gesture `gesture` (gesture_none: the settling after it).
     void apply_step(double v, int gesture);
 
     std::vector<PictureItem> frames_;

@@ -27,14 +27,22 @@ public:
 // A request toward the window; nodes hand it to their parent.
 class MessageUp : public MessageInterface {};
 
-// An event from the window, addressed to the nodes under `rect`. A rectangle with
-// x0 == x1 and y0 == y1 addresses one point (mouse messages).
+// An event from the window, addressed to the nodes under `rect`. Pointer messages address
+// one point (x0 == x1, y0 == y1) and say so; every other message addresses an area, so an
+// empty rectangle (a timer tick's) reaches nobody through the tree.
 class MessageDown : public MessageInterface {
 public:
     explicit MessageDown(const Rect& rect) : rect(rect) {}
-    bool is_point() const { return rect.x0 == rect.x1 && rect.y0 == rect.y1; }
+    bool is_point() const { return point_; }
 
     Rect rect;
+
+protected:
+    struct AtPoint {};
+    MessageDown(Point p, AtPoint) : rect{p.x, p.y, p.x, p.y}, point_(true) {}
+
+private:
+    bool point_ = false;
 };
 
 // Kind marks.
@@ -55,8 +63,6 @@ public:
     virtual ~GraphicMessage() = default;
 };
 
-inline Rect point_rect(Point p) { return {p.x, p.y, p.x, p.y}; }
-
 // ---------------------------------------------------------------------------- mouse
 
 // A button went down or up. `buttons` holds the buttons still held after the event
@@ -68,7 +74,7 @@ public:
     enum : int { control_key = 1, shift_key = 2 };
 
     MouseClick(Point point, int buttons, int modifiers = 0, int double_click = 0)
-        : MessageDown(point_rect(point)), point(point), buttons(buttons), modifiers(modifiers),
+        : MessageDown(point, AtPoint{}), point(point), buttons(buttons), modifiers(modifiers),
           double_click(double_click)
     {
     }
@@ -85,7 +91,7 @@ public:
 // movement since the previous report.
 class MouseMove : public MessageDown, public MouseMessage {
 public:
-    explicit MouseMove(Point point) : MessageDown(point_rect(point)), point(point) {}
+    explicit MouseMove(Point point) : MessageDown(point, AtPoint{}), point(point) {}
     Point point;
 };
 
@@ -229,16 +235,29 @@ public:
     std::uint8_t show;
 };
 
-// Shows a pop-up menu of `tree` (not owned). The product passes (0, 0) as the position,
-// which the window reads as "at the pointer".
+// Shows a pop-up menu of `tree` (not owned) for `requester`, whose going away closes it.
+// The product passes (0, 0) as the position, which the window reads as "at the pointer".
 class MenuRequest : public MessageUp {
 public:
-    explicit MenuRequest(MenuList* tree, std::int32_t x = 0, std::int32_t y = 0) : tree(tree), x(x), y(y) {}
+    MenuRequest(MessageHandlerInterface* requester, MenuList* tree, std::int32_t x = 0, std::int32_t y = 0)
+        : requester(requester), tree(tree), x(x), y(y)
+    {
+    }
+    MessageHandlerInterface* requester;
     MenuList* tree;
     std::int32_t x;
     std::int32_t y;
 };
 
 class MenuStop : public MessageUp {};
+
+// `node` leaves the window's reach (it is destroyed, or the tree above it is): the window
+// ends every timer, capture, hidden cursor, text entry and menu that the node asked for
+// and keeps no pointer to it (nor to it as a root). Sent by the node's tree on its way out.
+class ForgetNode : public MessageUp {
+public:
+    explicit ForgetNode(const MessageHandlerInterface* node) : node(node) {}
+    const MessageHandlerInterface* node;
+};
 
 }  // namespace skinui

@@ -144,10 +144,12 @@ int draw_subpixel_alpha(const Source& src, std::int32_t width, std::int32_t heig
     const int w01 = floor_to_int(W * fy) - w11;
     const int w00 = W - w10 - w01 - w11;
 
-    // Destination pixels whose neighbours (i, j) or (i + 1, j + 1) touch the valid area.
-    const std::int64_t px0 = std::max<std::int64_t>(0, static_cast<std::int64_t>(valid.x0) - 1 - ix);
+    // Destination pixels whose picture point (px + x, py + y) lies in the covered box: from
+    // the valid area's first column and row (not the half-covered ones before them) to
+    // its far edges, where the last columns fade out.
+    const std::int64_t px0 = std::max<std::int64_t>(0, static_cast<std::int64_t>(valid.x0) - ix);
     const std::int64_t px1 = std::min<std::int64_t>({size.width, buffer.width(), static_cast<std::int64_t>(valid.x1) - ix});
-    const std::int64_t py0 = std::max<std::int64_t>(0, static_cast<std::int64_t>(valid.y0) - 1 - iy);
+    const std::int64_t py0 = std::max<std::int64_t>(0, static_cast<std::int64_t>(valid.y0) - iy);
     const std::int64_t py1 = std::min<std::int64_t>({size.height, buffer.height(), static_cast<std::int64_t>(valid.y1) - iy});
 
     for (std::int64_t py = py0; py < py1; ++py) {

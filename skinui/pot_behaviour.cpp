@@ -76,8 +76,9 @@ void PotBehaviour::end()
     gesture_ = gesture_none;
 }
 
-void PotBehaviour::capture_lost()
+void PotBehaviour::forget()
 {
+    timer_id_ = -1;
     captured_ = false;
     gesture_ = gesture_none;
 }

@@ -51,12 +51,13 @@ public:
 
     // Sends MouseRelease (the cursor reappears at the release point) if captured.
     void release_mouse();
-    // Ends the gesture and releases the mouse. The timer keeps running so that the owner
-    // can let the value settle on the target; stop_timer ends it.
+    // Ends the gesture and releases the mouse (also after the window took the capture
+    // away: the release shows the hidden cursor again). The timer keeps running so that
+    // the owner can let the value settle on the target; stop_timer ends it.
     void end();
-    // The window took the capture away: end without MouseRelease.
-    void capture_lost();
     void stop_timer();
+    // The window dropped the timer and the capture already (ForgetNode): forget them.
+    void forget();
 
     void set_detents(std::vector<double> detents) { detents_ = std::move(detents); }
     void clear_detents() { detents_.clear(); }

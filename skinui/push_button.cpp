@@ -1,5 +1,6 @@
 #include "skinui/push_button.h"
 
+#include "skinui/event_listener.h"
 #include "skinui/toolkit_globals.h"
 
 #include <algorithm>
@@ -32,6 +33,7 @@ std::int32_t PushButton::on_mouse_click(MouseClick& m)
     press_time_ = toolkit_time_s();
     level_ = 0.0;
     set_value(1.0, k_origin_user);
+    for_each_listener([&](EventListenerInterface& l) { l.on_click(*this); });
     timer_.start(*this, k_timer_period_s);
     invalidate_self();
     return 0;

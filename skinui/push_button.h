@@ -37,6 +37,13 @@ public:
     std::int32_t on_notify(Notify& m) override;
     std::int32_t on_show_object(ShowObject&) override { return 0; }
 
+protected:
+    void drop_requests() override
+    {
+        timer_.forget();
+        level_ = 0.0;
+    }
+
 private:
     std::vector<PictureItem> states_;
     PictureItem background_, overlay_;

@@ -1,5 +1,6 @@
 #include "skinui/spin.h"
 
+#include "skinui/event_listener.h"
 #include "skinui/toolkit_globals.h"
 
 #include <algorithm>
@@ -44,11 +45,24 @@ void Spin::step_by(double delta)
     }
 }
 
+bool Spin::begin(int part, int capture_mode)
+{
+    MouseCapture capture(this, capture_mode);
+    if (send_up(capture) != 0) {
+        return false;
+    }
+    captured_ = true;
+    active_ = part;
+    for_each_listener([&](EventListenerInterface& l) { l.on_gesture_begin(*this); });
+    invalidate_self();
+    return true;
+}
+
 std::int32_t Spin::on_mouse_click(MouseClick& m)
 {
     if ((m.buttons & MouseClick::left) == 0) {
         if (active_ != part_none) {
-            finish(true);
+            finish();
         }
         return 0;
     }
@@ -61,26 +75,21 @@ std::int32_t Spin::on_mouse_click(MouseClick& m)
             return 0;
         }
         compat_ = get_mouse_compatibility() == 1;
-        MouseCapture capture(this, compat_ ? MouseCapture::ordinary : MouseCapture::relative);
-        if (send_up(capture) != 0) {
-            return 0;
+        if (begin(part_handle, compat_ ? MouseCapture::ordinary : MouseCapture::relative)) {
+            last_y_ = m.point.y;
         }
-        captured_ = true;
-        active_ = part_handle;
-        last_y_ = m.point.y;
-        invalidate_self();
         return 0;
     }
     if (part == part_up || part == part_down) {
+        // Without the capture the release would never come back here to stop the repeat.
+        if (!begin(part, MouseCapture::ordinary)) {
+            return 0;
+        }
         const double size = (m.modifiers & MouseClick::shift_key) != 0 ? large_step_ : step_;
         active_step_ = part == part_up ? size : -size;
-        active_ = part;
         step_by(active_step_);
-        MouseCapture capture(this, MouseCapture::ordinary);
-        captured_ = send_up(capture) == 0;
         next_repeat_ = toolkit_time_s() + first_delay_;
         timer_.start(*this, k_timer_period_s);
-        invalidate_self();
     }
     return 0;
 }
@@ -113,23 +122,31 @@ std::int32_t Spin::on_notify(Notify& m)
     return 0;
 }
 
-void Spin::finish(bool release)
+void Spin::finish()
 {
     timer_.stop(*this);
-    if (captured_ && release) {
+    if (captured_) {
         const Rect h = handle_.box();
         MouseRelease msg(this, Point{get_abs_position().x + (h.x0 + h.x1) / 2, get_abs_position().y + (h.y0 + h.y1) / 2});
         send_up(msg);
     }
     captured_ = false;
     active_ = part_none;
+    for_each_listener([&](EventListenerInterface& l) { l.on_gesture_end(*this); });
     invalidate_self();
+}
+
+void Spin::drop_requests()
+{
+    timer_.forget();
+    captured_ = false;
+    active_ = part_none;
 }
 
 std::int32_t Spin::on_mouse_capture_lost(MouseCaptureLost&)
 {
     if (active_ != part_none) {
-        finish(false);
+        finish();
     }
     return 0;
 }
@@ -137,7 +154,7 @@ std::int32_t Spin::on_mouse_capture_lost(MouseCaptureLost&)
 void Spin::on_hide()
 {
     if (active_ != part_none) {
-        finish(true);
+        finish();
     }
 }
 

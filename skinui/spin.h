@@ -53,9 +53,16 @@ public:
     std::int32_t on_notify(Notify& m) override;
     std::int32_t on_show_object(ShowObject&) override { return 0; }
 
+protected:
+    void drop_requests() override;
+
 private:
     void step_by(double delta);
-    void finish(bool release);
+    // Captures the mouse for `part`; false (nothing started) when the window refuses.
+    bool begin(int part, int capture_mode);
+    // Ends the gesture: timer, capture (the release also shows a hidden cursor again),
+    // listeners' gesture end.
+    void finish();
 
     PictureItem background_, overlay_, up_, up_pressed_, down_, down_pressed_, handle_, handle_pressed_;
     unsigned layer_mask_ = 0xFF;

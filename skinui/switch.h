@@ -32,6 +32,9 @@ public:
     std::int32_t on_mouse_capture_lost(MouseCaptureLost& m) override;
     std::int32_t on_show_object(ShowObject&) override { return 0; }
 
+protected:
+    void drop_requests() override { captured_ = false; }
+
 private:
     std::vector<PictureItem> states_;
     PictureItem background_, overlay_;

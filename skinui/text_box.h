@@ -35,6 +35,9 @@ public:
     std::int32_t on_text_input_finished(TextInputFinished& m) override;
     std::int32_t on_show_object(ShowObject&) override { return 0; }
 
+protected:
+    void drop_requests() override { editing_ = false; }
+
 private:
     FontInterface* font_ = nullptr;
     std::string text_;

@@ -36,6 +36,9 @@ public:
     std::int32_t on_show_object(ShowObject& m) override;
     std::int32_t on_mouse_click(MouseClick&) override { return 0; }
 
+protected:
+    void drop_requests() override { timer_.forget(); }
+
 private:
     void update_timer();
 

@@ -17,10 +17,23 @@ WindowInterface::WindowInterface(std::int32_t width, std::int32_t height,
 {
 }
 
-WindowInterface::~WindowInterface() = default;
+WindowInterface::~WindowInterface()
+{
+    for (SPTreeNodeInterface* root : {background_root_, control_root_}) {
+        if (root != nullptr) {
+            root->set_parent(nullptr);
+            root->leave_window();
+        }
+    }
+}
 
 void WindowInterface::set_roots(SPTreeNodeInterface* background, SPTreeNodeInterface* controls)
 {
+    for (SPTreeNodeInterface* old : {background_root_, control_root_}) {
+        if (old != nullptr && old != background && old != controls) {
+            old->set_parent(nullptr);
+        }
+    }
     background_root_ = background;
     control_root_ = controls;
     if (background != nullptr) {
@@ -78,6 +91,17 @@ void WindowInterface::show_roots(std::uint8_t show)
     }
     if (control_root_ != nullptr) {
         control_root_->handle_message(msg);
+    }
+}
+
+void WindowInterface::forget_node(const MessageHandlerInterface* node)
+{
+    std::erase_if(timers_, [node](const auto& entry) { return entry.second == node; });
+    if (node == background_root_) {
+        background_root_ = nullptr;
+    }
+    if (node == control_root_) {
+        control_root_ = nullptr;
     }
 }
 

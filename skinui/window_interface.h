@@ -35,6 +35,8 @@ public:
     // Takes ownership of the rendering buffer (the tile), the text editor and the menu.
     WindowInterface(std::int32_t width, std::int32_t height, std::unique_ptr<RenderingBufferInterface> tile,
                     std::unique_ptr<TextLineEditorInterface> editor, std::unique_ptr<Menu> menu);
+    // Lets go of the roots (which may outlive the window) without messaging them; the
+    // controls below drop what they held of this window.
     ~WindowInterface() override;
 
     // Opens the window inside `parent` (a system handle, or null off-screen); 0 when open
@@ -71,6 +73,9 @@ protected:
     void show_roots(std::uint8_t show);
     // Sends Notify(id, time) to the node that owns the timer; -1 when none.
     std::int32_t notify_timer(std::int32_t id, double time_s);
+    // Drops the timers of `node` and, when it is a root, the root (ForgetNode). Platform
+    // windows add their capture, cursor, text editor and menu.
+    void forget_node(const MessageHandlerInterface* node);
 
     Size asked_size_;
     Size size_;

@@ -108,7 +108,9 @@ void WindowOffscreen::shut()
     schedule_.clear();
     editor_->close();
     menu_->close();
+    menu_requester_ = nullptr;
     capturer_ = nullptr;
+    cursor_owner_ = nullptr;
     open_ = false;
 }
 
@@ -122,6 +124,25 @@ std::int32_t WindowOffscreen::resize(std::int32_t width, std::int32_t height)
 
 std::int32_t WindowOffscreen::handle_message(MessageInterface& msg)
 {
+    if (auto* m = dynamic_cast<ForgetNode*>(&msg)) {
+        forget_node(m->node);
+        std::erase_if(schedule_, [this](const auto& entry) { return timers_.count(entry.first) == 0; });
+        if (capturer_ == m->node) {
+            capturer_ = nullptr;
+        }
+        if (cursor_owner_ == m->node) {
+            cursor_owner_ = nullptr;  // shown again where it is
+        }
+        const TextInputRequest* request = text_request();
+        if (request != nullptr && request->requester == m->node) {
+            editor_->close();
+        }
+        if (menu_requester_ == m->node) {
+            menu_->close();
+            menu_requester_ = nullptr;
+        }
+        return 0;
+    }
     if (!open_) {
         return -1;
     }
@@ -139,17 +160,29 @@ std::int32_t WindowOffscreen::handle_message(MessageInterface& msg)
         capturer_ = m->requester;
         capture_mode_ = m->mode;
         previous_ = cursor_;
+        if (m->mode != MouseCapture::ordinary) {
+            cursor_owner_ = m->requester;
+            cursor_mode_ = m->mode;
+        }
         return 0;
     }
     if (auto* m = dynamic_cast<MouseRelease*>(&msg)) {
-        if (capturer_ == nullptr || m->requester != capturer_) {
+        // Also the end of a gesture whose capture was lost: the hidden cursor comes back.
+        const bool captures = capturer_ != nullptr && m->requester == capturer_;
+        const bool hid_cursor = cursor_owner_ != nullptr && m->requester == cursor_owner_;
+        if (!captures && !hid_cursor) {
             return -1;
         }
-        if (capture_mode_ == MouseCapture::relative) {
-            release_cursor_ = m->cursor;
-            cursor_ = m->cursor;
+        if (hid_cursor) {
+            if (cursor_mode_ == MouseCapture::relative) {
+                release_cursor_ = m->cursor;
+                cursor_ = m->cursor;
+            }
+            cursor_owner_ = nullptr;
         }
-        capturer_ = nullptr;
+        if (captures) {
+            capturer_ = nullptr;
+        }
         return 0;
     }
     if (auto* m = dynamic_cast<SetTimer*>(&msg)) {
@@ -174,10 +207,15 @@ std::int32_t WindowOffscreen::handle_message(MessageInterface& msg)
         return editor_->close();
     }
     if (auto* m = dynamic_cast<MenuRequest*>(&msg)) {
-        return m->tree != nullptr ? menu_->show(*m->tree, Point{m->x, m->y}) : -1;
+        if (m->tree == nullptr || menu_->show(*m->tree, Point{m->x, m->y}) != 0) {
+            return -1;
+        }
+        menu_requester_ = m->requester;
+        return 0;
     }
     if (dynamic_cast<MenuStop*>(&msg) != nullptr) {
         menu_->close();
+        menu_requester_ = nullptr;
         return 0;
     }
     return -1;
@@ -320,6 +358,7 @@ std::int32_t WindowOffscreen::choose_menu_item(std::int32_t id)
         return -1;
     }
     menu_->close();
+    menu_requester_ = nullptr;
     item->choose();
     return 0;
 }

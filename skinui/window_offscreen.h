@@ -51,9 +51,12 @@ public:
     // Moves the pointer to `p`. During a relative capture the capturer gets the movement.
     void mouse_move(Point p);
     void mouse_move_by(std::int32_t dx, std::int32_t dy) { mouse_move({cursor_.x + dx, cursor_.y + dy}); }
-    // The system takes the capture away.
+    // The system takes the capture away. A hidden cursor stays hidden until the capturer
+    // ends its gesture with MouseRelease (or goes away).
     void lose_capture();
     Point cursor() const { return cursor_; }
+    // Whether a capture in mode 1 or 2 has hidden the cursor and nobody showed it again.
+    bool cursor_hidden() const { return cursor_owner_ != nullptr; }
 
     // ---- capture
     MessageHandlerInterface* capturer() const { return capturer_; }
@@ -108,6 +111,9 @@ private:
     std::vector<Rect> last_tiles_;
     MessageHandlerInterface* capturer_ = nullptr;
     int capture_mode_ = 0;
+    MessageHandlerInterface* cursor_owner_ = nullptr;  // who hid the cursor
+    int cursor_mode_ = 0;
+    const MessageHandlerInterface* menu_requester_ = nullptr;
     bool refuse_capture_ = false;
     std::optional<Point> release_cursor_;
     Point cursor_{};

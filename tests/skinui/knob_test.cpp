@@ -4,11 +4,13 @@
 #include "skinui/ctrl_group_node.h"
 #include "skinui/knob.h"
 #include "skinui/window_offscreen.h"
+#include "tests/skinui/apic_builder.h"
 #include "widget_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -70,13 +72,15 @@ TEST_F(KnobFixture, FullRangeDragThenOvershootAndReturn)
     ASSERT_TRUE(window.last_release_cursor().has_value());
     EXPECT_EQ(*window.last_release_cursor(), (Point{100, 95}));  // the cursor comes back where it went down
 
-    // After the release the value settles on the target as an animation, then the timer stops.
+    // After the release the value settles on the target, still as the user's gesture,
+    // then the timer stops.
     listener.origins.clear();
     window.advance(1.0);
     EXPECT_EQ(knob.get_value(), 1.0 - 8.0 / 256);
     EXPECT_EQ(window.timer_count(), 0u);
+    EXPECT_FALSE(listener.origins.empty());
     for (int origin : listener.origins) {
-        EXPECT_EQ(origin, ControlInterface::k_origin_animation);
+        EXPECT_EQ(origin, ControlInterface::k_origin_user);
     }
 }
 
@@ -229,6 +233,76 @@ TEST_F(KnobFixture, MouseCompatibilityModeUsesOrdinaryCaptureAndPositions)
     window.mouse_move({100, 95 - 64});
     EXPECT_DOUBLE_EQ(knob.behaviour().raw(), 0.25);
     set_mouse_compatibility(0);
+}
+
+// An opaque square of one colour as a real alpha picture, so that opacity applies.
+struct Square {
+    std::vector<std::uint8_t> bytes;
+    std::unique_ptr<PicDataInterface> pic;
+
+    Square(std::int32_t size, Pixel colour)
+    {
+        bytes = skinui_test::alpha8(size, size, {colour},
+                                    [&] {
+                                        std::vector<std::uint8_t> pairs;
+                                        for (std::int32_t i = 0; i < size * size; ++i) {
+                                            pairs.insert(pairs.end(), {0, 255});
+                                        }
+                                        return pairs;
+                                    }())
+                    .bytes();
+        pic.reset(PicDataFactory::create_from_bytes(bytes.data(), bytes.size()));
+    }
+};
+
+// The layers in their order (background, body, overlay, enabled look) and the opacity of
+// the whole knob, as the comb pitch knob is dimmed to 0.25, over a black window.
+TEST(KnobDrawing, LayersInOrderAndOpacity)
+{
+    Square background(20, 0x0000FF), body(10, 0x00FF00), overlay(4, 0xFF0000), enabled(2, 0xFFFFFF);
+    WindowOffscreen window(100, 100);
+    CtrlGroupSplit root(0);
+    CtrlGroupItem group;
+    Knob knob;
+    knob.set_frames({PictureItem{body.pic.get(), {-5, -5}}});
+    knob.set_layer_picture(Knob::k_layer_background, PictureItem{background.pic.get(), {-10, -10}});
+    knob.set_layer_picture(Knob::k_layer_overlay, PictureItem{overlay.pic.get(), {-2, -2}});
+    knob.set_layer_picture(Knob::k_layer_enabled, PictureItem{enabled.pic.get(), {-10, -10}});
+    knob.set_bounding_box({-10, -10, 10, 10});
+    root.add_child(group, 100);
+    window.set_roots(nullptr, &root);
+    root.set_position({0, 0});
+    group.add_control(knob);
+    knob.set_position({50, 50});
+    window.open();
+
+    const unsigned all = 0x7F;
+    const unsigned no_overlay = all & ~Knob::k_layer_overlay;
+    const unsigned no_enabled = all & ~Knob::k_layer_enabled;
+    // At 0.25 (W = 64) over black a component c becomes (c x 64 x 255) >> 16 = 63 for 255;
+    // the green body over that blue: blue 63 + ((0 - 63) x 64 x 255 >> 16) = 47, green 63.
+    const struct {
+        unsigned mask;
+        float opacity;
+        Point p;
+        Pixel colour;
+    } cases[] = {
+        {all, 1.0f, {42, 55}, 0x0000FF},        // background only
+        {all, 1.0f, {45, 45}, 0x00FF00},        // the body over it
+        {all, 1.0f, {51, 51}, 0xFF0000},        // the overlay over the body
+        {no_overlay, 1.0f, {51, 51}, 0x00FF00}, // masked out
+        {all, 1.0f, {40, 40}, 0xFFFFFF},        // the enabled look, last
+        {no_enabled, 1.0f, {40, 40}, 0x0000FF},
+        {all, 0.25f, {42, 55}, 0x00003F},
+        {all, 0.25f, {45, 45}, 0x003F2F},
+    };
+    for (const auto& c : cases) {
+        knob.set_layer_mask(c.mask);
+        knob.set_opacity(c.opacity);
+        window.paint_all();
+        EXPECT_EQ(window.frame().at(c.p.x, c.p.y), c.colour)
+            << std::hex << "mask " << c.mask << " opacity " << c.opacity << " at " << std::dec << c.p.x << "," << c.p.y;
+    }
 }
 
 }  // namespace

@@ -119,8 +119,8 @@ TEST(PictureDraw, IntegerPlacementAndClipping)
     }
 }
 
-// A single white opaque pixel placed at picture point (-1.25, -1.5) of the buffer: the
-// four bilinear weights land on the four buffer pixels around it.
+// The centre pixel of a 3 x 3 picture (the only one not transparent), placed at (0.75,
+// 0.5): the four bilinear weights land on the four buffer pixels around it.
 TEST(PictureBlend, SubpixelWeights)
 {
     struct Case {
@@ -129,19 +129,20 @@ TEST(PictureBlend, SubpixelWeights)
     };
     // W = floor(opacity * 256); fx = 0.75, fy = 0.5.
     const Case cases[] = {{1.0f, 32, 96, 32, 96}, {0.5f, 16, 48, 16, 48}};
-    Picture p(alpha8(1, 1, {0x00FFFFFFu}, {0, 255}));
+    std::vector<std::uint8_t> pairs(18, 0);
+    pairs[2 * 4 + 1] = 255;  // pixel (1, 1)
+    Picture p(alpha8(3, 3, {0x00FFFFFFu}, pairs));
     for (const Case& c : cases) {
         DefaultRenderingBuffer buf(4, 4, 0);
-        p.pic->draw_subpixel_faded(-1.25f, -1.5f, {4, 4}, buf, p.pic->bounds(), c.opacity);
+        p.pic->draw_subpixel_faded(0.75f, 0.5f, {4, 4}, buf, p.pic->bounds(), c.opacity);
         auto level = [](int w) { return (255 * w * 255) >> 16; };
-        // Buffer (1, 1) takes the picture pixel as its bottom-right neighbour, and so on.
-        EXPECT_EQ(buf.at(1, 1) & 0xFF, static_cast<Pixel>(level(c.w11)));
-        EXPECT_EQ(buf.at(2, 1) & 0xFF, static_cast<Pixel>(level(c.w01)));
-        EXPECT_EQ(buf.at(1, 2) & 0xFF, static_cast<Pixel>(level(c.w10)));
-        EXPECT_EQ(buf.at(2, 2) & 0xFF, static_cast<Pixel>(level(c.w00)));
-        EXPECT_EQ(buf.at(0, 0), 0u);
+        // Buffer (0, 0) takes the picture pixel as its bottom-right neighbour, and so on.
+        EXPECT_EQ(buf.at(0, 0) & 0xFF, static_cast<Pixel>(level(c.w11)));
+        EXPECT_EQ(buf.at(1, 0) & 0xFF, static_cast<Pixel>(level(c.w01)));
+        EXPECT_EQ(buf.at(0, 1) & 0xFF, static_cast<Pixel>(level(c.w10)));
+        EXPECT_EQ(buf.at(1, 1) & 0xFF, static_cast<Pixel>(level(c.w00)));
+        EXPECT_EQ(buf.at(2, 2), 0u);
         EXPECT_EQ(buf.at(3, 3), 0u);
-        EXPECT_EQ(buf.at(3, 1), 0u);
     }
     // A pixel covered by all four weights at full opacity reaches 254, not 255.
     Picture block(alpha8(3, 3, {0x00FFFFFFu}, std::vector<std::uint8_t>{0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0,
@@ -155,16 +156,42 @@ TEST(PictureBlend, SubpixelWeights)
     EXPECT_EQ(buf.at(0, 0), 0x00FEFEFEu);
 }
 
-// Neighbours outside the source rectangle count as transparent.
+// Only the covered box is drawn, and neighbours outside the source rectangle count as
+// transparent.
 TEST(PictureBlend, SubpixelSourceLimitsNeighbours)
 {
-    Picture p(alpha8(2, 1, {0x000000FFu}, {0, 255, 0, 255}));
-    DefaultRenderingBuffer buf(3, 1, 0);
-    p.pic->draw_subpixel(-0.5f, 0.0f, {3, 1}, buf, {1, 0, 2, 1});  // only pixel 1 may be taken
-    // fx = 0.5: w00 = w10 = 128. Buffer 0 sees pixels -1 and 0 (pixel 0 outside source).
+    Picture p(alpha8(3, 1, {0x000000FFu}, {0, 255, 0, 255, 0, 255}));
+    DefaultRenderingBuffer buf(4, 1, 0);
+    p.pic->draw_subpixel(-0.5f, 0.0f, {4, 1}, buf, {1, 0, 2, 1});  // only pixel 1 may be taken
+    // fx = 0.5: w00 = w10 = 128. Buffer 1 shows point 0.5, before the source's start;
+    // buffer 2 shows 1.5, between pixel 1 and pixel 2 (outside the source).
     EXPECT_EQ(buf.at(0, 0), 0u);
-    EXPECT_EQ(buf.at(1, 0), static_cast<Pixel>((255 * 128 * 255) >> 16));
+    EXPECT_EQ(buf.at(1, 0), 0u);
     EXPECT_EQ(buf.at(2, 0), static_cast<Pixel>((255 * 128 * 255) >> 16));
+    EXPECT_EQ(buf.at(3, 0), 0u);
+}
+
+// A sub-pixel placed picture fades out along its far edges only: no half-covered column
+// or row is painted before its first one (the fringe sub-pixel pointers used to carry).
+TEST(PictureBlend, SubpixelDrawStaysInsideTheCoveredBox)
+{
+    Picture p(alpha8(2, 2, {0x00FFFFFFu}, {0, 255, 0, 255, 0, 255, 0, 255}));
+    for (float opacity : {1.0f, 0.25f}) {
+        DefaultRenderingBuffer buf(5, 5, 0);
+        // Buffer (px, py) shows picture point (px - 1.5, py - 1.5): the covered box is
+        // buffer columns and rows 2 and 3.
+        p.pic->draw_subpixel_faded(-1.5f, -1.5f, {5, 5}, buf, p.pic->bounds(), opacity);
+        for (int y = 0; y < 5; ++y) {
+            for (int x = 0; x < 5; ++x) {
+                const bool covered = x >= 2 && x <= 3 && y >= 2 && y <= 3;
+                EXPECT_EQ(buf.at(x, y) != 0, covered) << x << "," << y << " opacity " << opacity;
+            }
+        }
+        // (2, 2) sits among four picture pixels; (3, 3) has only its top-left one.
+        const int W = static_cast<int>(opacity * 256);
+        EXPECT_EQ(buf.at(2, 2) & 0xFF, static_cast<Pixel>((255 * W * 255) >> 16));
+        EXPECT_EQ(buf.at(3, 3) & 0xFF, static_cast<Pixel>((255 * (W / 4) * 255) >> 16));
+    }
 }
 
 TEST(PictureDraw, OpaqueSubpixelSnapsToFloor)

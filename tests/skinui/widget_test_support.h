@@ -79,6 +79,16 @@ public:
         log.push_back("click");
         return 0;
     }
+    int on_gesture_begin(ControlInterface&) override
+    {
+        log.push_back("begin");
+        return 0;
+    }
+    int on_gesture_end(ControlInterface&) override
+    {
+        log.push_back("end");
+        return 0;
+    }
     int on_text_input(ControlInterface&, const std::string& text, bool accepted) override
     {
         log.push_back((accepted ? "accepted:" : "cancelled:") + text);

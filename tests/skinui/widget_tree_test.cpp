@@ -30,11 +30,17 @@ public:
         ++clicks;
         return result;
     }
+    std::int32_t on_notify(Notify&) override
+    {
+        ++notifies;
+        return 0;
+    }
     std::int32_t on_show_object(ShowObject&) override { return 0; }
 
     std::int32_t result;
     int redraws = 0;
     int clicks = 0;
+    int notifies = 0;
 };
 
 // A shown window with one group at (100, 50).
@@ -191,6 +197,93 @@ TEST(WidgetTree, ShowObjectFollowsMembershipAndPositions)
     EXPECT_EQ(root.remove_child(right), 0);
     EXPECT_FALSE(right.is_visible());
     EXPECT_EQ(root.remove_child(right), -1);
+}
+
+// The editor's control tree: every group's box is its area of the layout, so an empty
+// group answers only for its own area and a control is reached only inside its group's.
+TEST(WidgetTree, GroupsTakeTheirCellsSoAnEmptyGroupSwallowsNothing)
+{
+    CtrlGroupSplit root(0), upper(1), right(0);
+    CtrlGroupItem g38, g39, g40, lower;
+    root.add_child(upper, 161);
+    root.add_child(lower, 161);
+    upper.add_child(g38, 223);  // stays empty
+    upper.add_child(right, 242);
+    right.add_child(g39, 76);
+    right.add_child(g40, 85);
+    Probe a({0, 0, 10, 70}, 1), b({0, 0, 10, 10}, 2), c({0, 0, 10, 10}, 3);
+    g39.add_control(a);
+    g40.add_control(b);
+    lower.add_control(c);
+    root.set_position({0, 0});
+    a.set_position({7, 20});  // reaches down into g40's area
+    b.set_position({77, 24});
+    c.set_position({10, 39});
+
+    EXPECT_EQ(g38.get_bounding_box(), (Rect{0, 0, 223, 161}));
+    EXPECT_EQ(g39.get_bounding_box(), (Rect{223, 0, 465, 76}));
+    EXPECT_EQ(g40.get_bounding_box(), (Rect{223, 76, 465, 161}));
+    EXPECT_EQ(lower.get_bounding_box().y0, 161);
+    EXPECT_EQ(lower.get_bounding_box().y1, 322);
+
+    const struct {
+        Point p;
+        std::int32_t result;
+    } clicks[] = {{{305, 105}, 2}, {{15, 205}, 3}, {{232, 30}, 1}, {{232, 80}, -1}, {{100, 100}, 0}};
+    for (const auto& k : clicks) {
+        MouseClick click(k.p, MouseClick::left);
+        EXPECT_EQ(root.handle_message(click), k.result) << k.p.x << "," << k.p.y;
+    }
+    EXPECT_EQ(a.clicks, 1);
+    EXPECT_EQ(b.clicks, 1);
+    EXPECT_EQ(c.clicks, 1);
+}
+
+TEST(WidgetTree, AreaLimitedShowObjectReachesOnlyWhatItCovers)
+{
+    CtrlGroupSplit root(1);
+    CtrlGroupItem left, right;
+    root.add_child(left, 200);
+    root.add_child(right, 200);
+    Probe p1({0, 0, 10, 10}), p2({0, 0, 10, 10}), p3({0, 0, 10, 10});
+    left.add_control(p1);
+    left.add_control(p2);
+    right.add_control(p3);
+    root.set_position({0, 0});
+    p1.set_position({10, 10});
+    p2.set_position({100, 10});
+    p3.set_position({10, 10});
+    ShowObject show_all(1);
+    root.handle_message(show_all);
+
+    ShowObject hide(0, Rect{0, 0, 50, 50});
+    root.handle_message(hide);
+    EXPECT_FALSE(p1.is_visible());
+    EXPECT_TRUE(p2.is_visible());
+    EXPECT_TRUE(p3.is_visible());
+    EXPECT_TRUE(left.is_visible());  // the group as a whole stays shown
+    Probe late({0, 0, 10, 10});
+    left.add_control(late);
+    EXPECT_TRUE(late.is_visible());
+
+    ShowObject show(1, Rect{0, 0, 50, 50});
+    root.handle_message(show);
+    EXPECT_TRUE(p1.is_visible());
+}
+
+// A timer tick addresses an empty area, not the point (0, 0).
+TEST(WidgetTree, TimerTicksAreNotPointsForTheTree)
+{
+    GroupFixture f;
+    Probe probe({-100, -50, 10, 10});  // covers the window's (0, 0)
+    f.group.add_control(probe);
+    probe.set_position({0, 0});
+    Notify tick(1, 0.0);
+    f.root.handle_message(tick);
+    EXPECT_EQ(probe.notifies, 0);
+    MouseClick click({105, 55}, MouseClick::left);
+    f.root.handle_message(click);
+    EXPECT_EQ(probe.clicks, 1);
 }
 
 TEST(WidgetTree, UpMessagesClimbToTheWindowAndStopAtARootWithoutParent)

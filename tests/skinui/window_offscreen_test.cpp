@@ -189,13 +189,45 @@ TEST_F(WindowFixture, TextEntryAndMenusGoBackToTheirRequesters)
     sub.push_back(none);
     root.push_back(about);
     root.push_back(sub);
-    MenuRequest show(&root);
+    MenuRequest show(&painter, &root);
     ASSERT_EQ(window.handle_message(show), 0);
     EXPECT_EQ(window.shown_menu(), &root);
     EXPECT_EQ(window.choose_menu_item(none.get_id()), 0);
     EXPECT_EQ(window.shown_menu(), nullptr);
     EXPECT_EQ(window.choose_menu_item(about.get_id()), -1);
     EXPECT_EQ(listener.chosen, (std::vector<std::string>{"None"}));
+}
+
+// A node going away takes its requests with it, and only its own: the window keeps no
+// pointer to it, not even as a root.
+TEST_F(WindowFixture, ForgetNodeEndsEveryRequestOfThatNodeOnly)
+{
+    Painter other({0, 0, 1, 1});
+    std::int32_t mine = 0, theirs = 0;
+    SetTimer t1(&painter, 0.03f, mine), t2(&other, 0.03f, theirs);
+    window.handle_message(t1);
+    window.handle_message(t2);
+    MouseCapture capture(&painter, MouseCapture::relative);
+    window.handle_message(capture);
+    TextInputRequest text(&painter, "1", TextInputGeometry{});
+    window.handle_message(text);
+    MenuList tree;
+    MenuRequest menu(&painter, &tree);
+    window.handle_message(menu);
+    ASSERT_TRUE(window.cursor_hidden());
+
+    ForgetNode gone(&painter);
+    EXPECT_EQ(window.handle_message(gone), 0);
+    EXPECT_EQ(window.timer_ids(), (std::vector<std::int32_t>{theirs}));
+    EXPECT_EQ(window.capturer(), nullptr);
+    EXPECT_FALSE(window.cursor_hidden());
+    EXPECT_EQ(window.text_request(), nullptr);
+    EXPECT_EQ(window.shown_menu(), nullptr);
+
+    ForgetNode root_gone(&root);
+    window.handle_message(root_gone);
+    EXPECT_EQ(window.get_control_root(), nullptr);
+    EXPECT_EQ(window.get_background_root(), &background_root);
 }
 
 }  // namespace

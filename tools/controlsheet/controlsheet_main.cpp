@@ -109,7 +109,8 @@ struct Cell {
                   std::clamp(at.y - size.height / 2, 0, std::max(0, bh - size.height))};
         crop = std::make_unique<CropItem>(bg, origin);
         bg_root.add_child(*crop, size.height);
-        ctrl_root.add_child(group, size.height);
+        // The group is the whole background area, as in the editor: its controls lie in it.
+        ctrl_root.add_child(group, bh);
         window.set_roots(&bg_root, &ctrl_root);
         bg_root.set_position({0, 0});
         ctrl_root.set_position({-origin.x, -origin.y});
