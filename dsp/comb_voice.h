@@ -78,6 +78,9 @@ public:
     int get_int_delay() const { return line_.whole_delay(); }
     int get_line_length() const { return static_cast<int>(line_.length()); }
     float get_amplitude() const { return amplitude_; }
+    // The loop's bell and damping shelf as they run (coefficients and histories).
+    const dsp::BiquadLanes& use_bell() const { return st_.bell; }
+    const dsp::OnePoleLanes& use_shelf() const { return st_.shelf; }
 
 private:
     void compute_freq();
