@@ -78,6 +78,15 @@ TEST(BadInput, OneBadSampleLeavesTheSoundAsItWas)
         // A legitimate (if absurd) value: the output high-pass rings it out over seconds,
         // so only finiteness is asked here.
         {"largest finite", [](std::vector<float>& x) { x[BAD_AT] = FLT_MAX; }, false},
+        // Held long enough, such values overflow inside the loop (float delay line): the
+        // poisoned states are cleared and the output stays finite.
+        {"burst of largest finite",
+         [](std::vector<float>& x) {
+             for (int i = BAD_AT; i < BAD_AT + 2000; ++i) {
+                 x[i] = (i / 40 % 2 ? 1.0f : -1.0f) * FLT_MAX;
+             }
+         },
+         false},
     };
     for (int program = 0; program < DspDriver::count_builtin_programs(); ++program) {
         const Outcome clean = render(program, nullptr);
