@@ -1,7 +1,7 @@
 #include "basic/setting_mgr.h"
 
 #include "basic/conf_key.h"
-#include "frame/dsp_interface.h"
+#include "contract/dsp_interface.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 #include "frame/vst2_win_plugin.h"
 
-#include "frame/module_dir.h"
+#include "sys/module_dir.h"
 #include "midi/mci_midi.h"
 #include "midi/midi_dev_sel_dispatcher.h"
 

@@ -2,8 +2,8 @@
 
 #include "basic/conf_key.h"
 #include "basic/persistent_option.h"
-#include "frame/dsp_interface.h"
-#include "frame/plugin_cmd_interface.h"
+#include "contract/dsp_interface.h"
+#include "contract/plugin_cmd_interface.h"
 #include "midi/midi_dev_selector_interface.h"
 #include "midi/midi_dev_interface.h"
 #include "midi/midi_key.h"

@@ -5,7 +5,7 @@
 
 #include "basic/lock_free_ring_fifo.h"
 #include "basic/setting_client_interface.h"
-#include "frame/midi_receiver_interface.h"
+#include "contract/midi_receiver_interface.h"
 #include "midi/block_retire_list.h"
 
 #include <atomic>

@@ -1,6 +1,6 @@
-#include "frame/setting_dsp_mixin.h"
+#include "dsp/setting_dsp_mixin.h"
 
-#include "frame/host_dsp_interface.h"
+#include "contract/host_dsp_interface.h"
 #include "midi/midi_mgr.h"
 #include "param/param_reorder.h"
 

@@ -1,4 +1,4 @@
-#include "frame/module_dir.h"
+#include "sys/module_dir.h"
 
 #include <windows.h>
 
