@@ -3,7 +3,6 @@
 #include "basic/conf_key.h"
 #include "basic/persistent_option.h"
 #include "basic/setting_client_interface.h"
-#include "fake_info_dsp.h"
 #include "sys/persistent_key_list.h"
 
 #include <gtest/gtest.h>
@@ -99,8 +98,7 @@ protected:
 
     std::string maker_ = test_maker();
     std::vector<std::string> log_;
-    test_support::InfoDsp dsp_{maker_};
-    fxbase::SettingMgr mgr_{dsp_};
+    fxbase::SettingMgr mgr_{"Kestrel", 1.0, maker_};
     TextClient midi_{"midi", log_};
     TextClient order_{"parameter_reorder_map", log_};
     fs::path dir_;
