@@ -72,7 +72,7 @@ std::string Vst2WinPlugin::get_plugin_dir()
     if (const char* dir = getDirectory()) {
         return dir;
     }
-    return get_module_dir();
+    return sys::get_module_dir();
 }
 
 }  // namespace fxbase

@@ -9,6 +9,7 @@
 #include "midi/midi_key.h"
 #include "midi/midi_out.h"
 #include "param/normalized_param_interface.h"
+#include "param/param_priority_list.h"
 
 #include <algorithm>
 #include <cctype>
@@ -268,7 +269,7 @@ void MidiMgr::on_controller_event(std::int32_t key, int value14)
     }
     if (param < dsp_->get_nbr_param()) {
         if (cmd_ != nullptr) {
-            cmd_->set_param_from(param, value, priority_midi);
+            cmd_->set_param_from(param, value, ParamPriority::MIDI_CONTROLLER);
         }
     } else {
         dsp_->set_lfo_phase(param, value);

@@ -34,7 +34,6 @@ class PluginCmdInterface;
 // for lookups at once.
 class MidiMgr : public MidiReceiverInterface, public basic::SettingClientInterface {
 public:
-    static constexpr std::int32_t priority_midi = 125;
     static constexpr const char* options_root = "Tessarine";
     static constexpr const char* autobind_value = "Autobind Mode";
     static constexpr const char* nrpn_value = "NRPN Compatibility";

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-namespace fxbase {
+namespace sys {
 
 std::string get_module_dir()
 {
@@ -21,4 +21,4 @@ std::string get_module_dir()
     return separator == std::string::npos ? std::string() : text.substr(0, separator);
 }
 
-}  // namespace fxbase
+}  // namespace sys
