@@ -2,7 +2,6 @@
 
 #include "basic/c_text.h"
 #include "basic/conf_key.h"
-#include "frame/dsp_interface.h"
 
 namespace fxbase {
 
@@ -15,11 +14,10 @@ std::string format_version(double version)
 
 }  // namespace
 
-SettingMgr::SettingMgr(const DspInterface& dsp)
-    : dsp_(&dsp)
-    , section_name_(dsp.get_info_str("plugin_name") + "_config_section")
-    , version_text_(format_version(dsp.get_info_num("plugin_version")))
-    , autoload_(*this, dsp.get_info_str("manufacturer") + "/" + dsp.get_info_str("plugin_name"))
+SettingMgr::SettingMgr(const std::string& plugin_name, double plugin_version, const std::string& manufacturer)
+    : section_name_(plugin_name + "_config_section")
+    , version_text_(format_version(plugin_version))
+    , autoload_(*this, manufacturer + "/" + plugin_name)
 {
 }
 

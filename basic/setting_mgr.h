@@ -9,17 +9,15 @@
 
 namespace fxbase {
 
-class DspInterface;
-
 // Built by the DSP object from its information keys; user-interface thread.
 class SettingMgr : public basic::SettingMgrInterface {
 public:
     // A file whose root is named otherwise belongs to another product.
     static constexpr int error_wrong_section = -3071;
 
-    // Reads "plugin_name", "plugin_version" and "manufacturer" from `dsp` (not kept
-    // beyond the object's life; must outlive it).
-    explicit SettingMgr(const DspInterface& dsp);
+    // The product's "plugin_name", "plugin_version" and "manufacturer", as the DSP
+    // answers them.
+    SettingMgr(const std::string& plugin_name, double plugin_version, const std::string& manufacturer);
 
     const std::string& get_section_name() const { return section_name_; }
     const std::string& get_version_text() const { return version_text_; }
@@ -30,7 +28,6 @@ protected:
     void prepare_save(basic::ConfKeyMulti& root, const std::string& path, int& error) override;
 
 private:
-    const DspInterface* dsp_;
     std::string section_name_;   // "<plugin_name>_config_section"
     std::string version_text_;   // "%.2lf" of plugin_version
     SettingAutoload autoload_;   // per-user key "<manufacturer>/<plugin_name>/Autoload/"

@@ -5,8 +5,8 @@
 // per-sub-block update and reset run on the audio thread.
 
 #include "dsp/full_lfo_param.h"
-#include "frame/notification_flag.h"
-#include "frame/plugin_internal.h"
+#include "contract/notification_flag.h"
+#include "contract/plugin_internal.h"
 #include "param/param_freq.h"
 #include "param/param_list.h"
 #include "param/param_percent.h"

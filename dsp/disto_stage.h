@@ -5,7 +5,7 @@
 
 #include "dsp/disto_curve.h"
 #include "dsp/full_lfo_param.h"
-#include "frame/plugin_internal.h"
+#include "contract/plugin_internal.h"
 #include "param/param_gain.h"
 
 #include <cmath>

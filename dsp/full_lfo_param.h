@@ -9,8 +9,8 @@
 
 #include "dsp/lfo_oscillator.h"
 #include "dsp/linear_ramp.h"
-#include "frame/notified_interface.h"
-#include "frame/plugin_internal.h"
+#include "contract/notified_interface.h"
+#include "contract/plugin_internal.h"
 #include "param/param_lfo_per.h"
 #include "param/param_list.h"
 #include "param/param_percent.h"

@@ -2,7 +2,7 @@
 
 #include "dsp/denormal_guard.h"
 #include "dsp/frame_pairs.h"
-#include "frame/host_dsp_interface.h"
+#include "contract/host_dsp_interface.h"
 #include "midi/midi_mgr.h"
 #include "preset/program_slot.h"
 

@@ -13,12 +13,12 @@
 #include "dsp/disto_stage.h"
 #include "dsp/filter_stage.h"
 #include "dsp/synth_core.h"
-#include "frame/dsp_interface.h"
-#include "frame/midi_receiver_interface.h"
-#include "frame/notification_flag.h"
-#include "frame/pin_group.h"
-#include "frame/plugin_internal.h"
-#include "frame/setting_dsp_mixin.h"
+#include "contract/dsp_interface.h"
+#include "contract/midi_receiver_interface.h"
+#include "contract/notification_flag.h"
+#include "contract/pin_group.h"
+#include "contract/plugin_internal.h"
+#include "dsp/setting_dsp_mixin.h"
 #include "param/param_tempo.h"
 
 #include <atomic>

@@ -2,7 +2,7 @@
 // The DSP's bridge to the host: tempo, host questions and pin connections, answered
 // through the plug-in object.
 
-#include "frame/host_dsp_interface.h"
+#include "contract/host_dsp_interface.h"
 
 namespace fxbase {
 

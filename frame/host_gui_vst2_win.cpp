@@ -1,6 +1,7 @@
 #include "frame/host_gui_vst2_win.h"
 
 #include "frame/vst2_win_plugin.h"
+#include "sys/path.h"
 
 #include <cmath>
 #include <cstring>
@@ -83,8 +84,7 @@ std::string HostGuiVst2Win::get_setting_dir()
     }
     std::string dir = plugin_->get_plugin_dir();
     if (!dir.empty() && !plugin_->settings_subdir.empty()) {
-        dir += '\\';
-        dir += plugin_->settings_subdir;
+        dir = sys::join_path(dir, plugin_->settings_subdir);
     }
     return dir;
 }

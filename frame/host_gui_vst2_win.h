@@ -2,7 +2,7 @@
 // The editor's bridge to the host: host questions, the command interface, window resizing
 // and the settings folder, answered through the plug-in object. User-interface thread.
 
-#include "frame/host_gui_interface.h"
+#include "contract/host_gui_interface.h"
 
 namespace fxbase {
 

@@ -7,6 +7,7 @@
 #include "midi/midi_dev_sel_dispatcher.h"
 #include "midi/midi_mgr.h"
 #include "preset/bank_file.h"
+#include "sys/path.h"
 
 #include <memory>
 #include <stdexcept>
@@ -15,7 +16,9 @@ namespace {
 
 constexpr VstInt32 kUniqueId = vst_four_cc('K', 's', 't', 'r');
 constexpr const char* kBuiltInBank = "static_presets";
-constexpr const char* kSettingsSubdir = "Tessarine\\Kestrel VST2";
+// The settings folder below the plug-in's folder: maker, then product.
+constexpr const char* kSettingsMaker = "Tessarine";
+constexpr const char* kSettingsProduct = "Kestrel VST2";
 
 // Builds, wires and initialises one instance. Throws on any failure, leaving nothing behind.
 AEffect* make_instance(audioMasterCallback host)
@@ -39,7 +42,7 @@ AEffect* make_instance(audioMasterCallback host)
     dsp_object->set_gui(nullptr);
     plugin->adopt_bridges(std::move(host_dsp), std::move(host_gui));
 
-    plugin->settings_subdir = kSettingsSubdir;
+    plugin->settings_subdir = sys::join_path(kSettingsMaker, kSettingsProduct);
     if (dsp_object->init() != 0) {
         throw std::runtime_error("main() : Cannot initialize the DSP.");
     }

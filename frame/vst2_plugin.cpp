@@ -2,14 +2,14 @@
 
 #include "basic/c_text.h"
 #include "frame/bounded_text.h"
-#include "frame/dsp_interface.h"
-#include "frame/gui_interface.h"
-#include "frame/host_dsp_interface.h"
-#include "frame/host_gui_interface.h"
-#include "frame/midi_receiver_interface.h"
+#include "contract/dsp_interface.h"
+#include "contract/gui_interface.h"
+#include "contract/host_dsp_interface.h"
+#include "contract/host_gui_interface.h"
+#include "contract/midi_receiver_interface.h"
 #include "midi/midi_dev_sel_dispatcher.h"
 #include "midi/midi_mgr.h"
-#include "midi/vst2_midi.h"
+#include "frame/vst2_midi.h"
 #include "param/normalized_param_interface.h"
 #include "preset/program_slot.h"
 #include "sys/clock.h"
@@ -724,11 +724,17 @@ bool Vst2Plugin::getProductString(char* text, std::size_t size)
 
 VstInt32 Vst2Plugin::getVendorVersion()
 {
+    // Version a.bc as the nibbles a, b, c. The version is rounded to hundredths once and
+    // split in integers: splitting the fraction in floating point turns 1.2 into 1.19.
     const double v = dsp_->get_info_num("plugin_version");
-    const double a = std::floor(v);
-    const double b = std::floor((v - a) * 10.0);
-    const double c = std::floor(((v - a) * 10.0 - b) * 10.0);
-    return static_cast<VstInt32>(a * 256.0 + b * 16.0 + c);
+    if (!(v >= 0.0 && v < 1.0e6)) {
+        return 0;
+    }
+    const long hundredths = std::lround(v * 100.0);
+    const long a = hundredths / 100;
+    const long b = hundredths / 10 % 10;
+    const long c = hundredths % 10;
+    return static_cast<VstInt32>(a * 256 + b * 16 + c);
 }
 
 VstInt32 Vst2Plugin::canDo(const char* text)

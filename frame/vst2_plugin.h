@@ -15,11 +15,11 @@
 // resume, never while a process call runs.
 
 #include "frame/audio_effect_x.h"
-#include "frame/dsp_interface.h"
-#include "frame/gui_interface.h"
-#include "frame/host_dsp_interface.h"
-#include "frame/host_gui_interface.h"
-#include "frame/plugin_cmd_interface.h"
+#include "contract/dsp_interface.h"
+#include "contract/gui_interface.h"
+#include "contract/host_dsp_interface.h"
+#include "contract/host_gui_interface.h"
+#include "contract/plugin_cmd_interface.h"
 #include "param/param_priority_list.h"
 #include "param/param_reorder.h"
 #include "preset/bank_manager.h"

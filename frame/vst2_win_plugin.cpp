@@ -1,6 +1,6 @@
 #include "frame/vst2_win_plugin.h"
 
-#include "frame/module_dir.h"
+#include "sys/module_dir.h"
 #include "midi/mci_midi.h"
 #include "midi/midi_dev_sel_dispatcher.h"
 
@@ -72,7 +72,7 @@ std::string Vst2WinPlugin::get_plugin_dir()
     if (const char* dir = getDirectory()) {
         return dir;
     }
-    return get_module_dir();
+    return sys::get_module_dir();
 }
 
 }  // namespace fxbase

@@ -5,7 +5,7 @@
 #include "basic/conf_key_factory.h"
 #include "midi/midi_dev_sel_dispatcher.h"
 #include "midi/midi_mgr.h"
-#include "midi/vst2_midi.h"
+#include "frame/vst2_midi.h"
 
 #include <cstddef>
 #include <cstdint>

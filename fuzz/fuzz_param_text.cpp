@@ -7,7 +7,7 @@
 #include "param/param_list.h"
 #include "param/param_percent.h"
 #include "param/param_tempo.h"
-#include "param/time_base.h"
+#include "contract/time_base.h"
 
 #include <cmath>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "midi/mci_midi.h"
 
-#include "frame/midi_receiver_interface.h"
+#include "contract/midi_receiver_interface.h"
 
 #include <thread>
 

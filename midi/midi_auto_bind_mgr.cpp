@@ -1,6 +1,6 @@
 #include "midi/midi_auto_bind_mgr.h"
 
-#include "frame/dsp_interface.h"
+#include "contract/dsp_interface.h"
 #include "midi/midi_mgr.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "midi/midi_in_chn.h"
 
-#include "frame/midi_receiver_interface.h"
+#include "contract/midi_receiver_interface.h"
 #include "midi/midi_key.h"
 #include "midi/midi_mgr.h"
 

@@ -3,13 +3,14 @@
 #include "basic/c_text.h"
 #include "basic/conf_key.h"
 #include "basic/persistent_option.h"
-#include "frame/dsp_interface.h"
-#include "frame/plugin_cmd_interface.h"
+#include "contract/dsp_interface.h"
+#include "contract/plugin_cmd_interface.h"
 #include "midi/midi_dev_selector_interface.h"
 #include "midi/midi_dev_interface.h"
 #include "midi/midi_key.h"
 #include "midi/midi_out.h"
 #include "param/normalized_param_interface.h"
+#include "param/param_priority_list.h"
 
 #include <algorithm>
 #include <cmath>
@@ -265,7 +266,7 @@ void MidiMgr::on_controller_event(std::int32_t key, int value14)
     }
     if (param < dsp_->get_nbr_param()) {
         if (cmd_ != nullptr) {
-            cmd_->set_param_from(param, value, priority_midi);
+            cmd_->set_param_from(param, value, ParamPriority::MIDI_CONTROLLER);
         }
     } else {
         dsp_->set_lfo_phase(param, value);

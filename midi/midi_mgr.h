@@ -5,7 +5,7 @@
 
 #include "basic/lock_free_ring_fifo.h"
 #include "basic/setting_client_interface.h"
-#include "frame/midi_receiver_interface.h"
+#include "contract/midi_receiver_interface.h"
 #include "midi/block_retire_list.h"
 
 #include <atomic>
@@ -34,7 +34,6 @@ class PluginCmdInterface;
 // for lookups at once.
 class MidiMgr : public MidiReceiverInterface, public basic::SettingClientInterface {
 public:
-    static constexpr std::int32_t priority_midi = 125;
     static constexpr const char* options_root = "Tessarine";
     static constexpr const char* autobind_value = "Autobind Mode";
     static constexpr const char* nrpn_value = "NRPN Compatibility";

@@ -1,7 +1,7 @@
 #pragma once
 // Output devices: receiver calls (the MIDI manager's echo) become 4-byte MIDI packets.
 
-#include "frame/midi_receiver_interface.h"
+#include "contract/midi_receiver_interface.h"
 #include "midi/midi_dev_interface.h"
 
 namespace fxbase {

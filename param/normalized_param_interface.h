@@ -4,7 +4,7 @@
 // parameter's unit) that the DSP uses. Each value type fixes the curve between them, the
 // unit, the display text and the reading of typed text.
 
-#include "frame/notified_interface.h"
+#include "contract/notified_interface.h"
 
 #include <atomic>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // such as "1 1/2") or milliseconds, converted with the time base's tempo.
 
 #include "param/param_named.h"
-#include "param/time_base.h"
+#include "contract/time_base.h"
 
 #include <span>
 #include <string>

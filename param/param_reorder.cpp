@@ -1,7 +1,7 @@
 #include "param/param_reorder.h"
 
 #include "basic/conf_key.h"
-#include "frame/dsp_interface.h"
+#include "contract/dsp_interface.h"
 #include "param/normalized_param_interface.h"
 
 #include <algorithm>

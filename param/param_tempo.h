@@ -4,7 +4,7 @@
 // so every LFO period follows whichever tempo is in force.
 
 #include "param/normalized_param_interface.h"
-#include "param/time_base.h"
+#include "contract/time_base.h"
 
 #include <atomic>
 #include <cstdint>

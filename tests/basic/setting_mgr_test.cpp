@@ -1,9 +1,9 @@
 #include "basic/setting_mgr.h"
 
 #include "basic/conf_key.h"
+#include "basic/conf_key_factory.h"
 #include "basic/persistent_option.h"
 #include "basic/setting_client_interface.h"
-#include "fake_info_dsp.h"
 #include "sys/persistent_key_list.h"
 #include "tests/support/comma_locale.h"
 
@@ -100,12 +100,31 @@ protected:
 
     std::string maker_ = test_maker();
     std::vector<std::string> log_;
-    test_support::InfoDsp dsp_{maker_};
-    fxbase::SettingMgr mgr_{dsp_};
+    fxbase::SettingMgr mgr_{"Kestrel", 1.0, maker_};
     TextClient midi_{"midi", log_};
     TextClient order_{"parameter_reorder_map", log_};
     fs::path dir_;
 };
+
+TEST(SettingMgrCodes, TheKeyReadersCodesNeverReadAsTheManagersOwn)
+{
+    // Both readers number their faults -1016 ... -1020, each with its own meaning; the
+    // manager passes the key reader's codes on shifted, so a caller can tell them apart.
+    using basic::ConfKeyFactory;
+    using basic::SettingMgrInterface;
+    const int reader[] = {ConfKeyFactory::error_trailing_tokens,    ConfKeyFactory::error_missing_string,
+                          ConfKeyFactory::error_list_unterminated,  ConfKeyFactory::error_missing_value,
+                          ConfKeyFactory::error_bad_child,          ConfKeyFactory::error_unterminated_quote,
+                          ConfKeyFactory::error_unexpected_entry,   ConfKeyFactory::error_too_deep, 0};
+    const int manager[] = {SettingMgrInterface::error_bad_root, SettingMgrInterface::error_write,
+                           SettingMgrInterface::error_open_write, SettingMgrInterface::error_read,
+                           SettingMgrInterface::error_open_read, fxbase::SettingMgr::error_wrong_section};
+    for (int r : reader) {
+        for (int m : manager) {
+            EXPECT_NE(r + SettingMgrInterface::reader_code_offset, m) << r;
+        }
+    }
+}
 
 TEST_F(SettingMgrTest, SavesTheSectionWithItsVersionAndNoClients)
 {

@@ -4,7 +4,7 @@
 // tests, the stability run, the benchmark and the offline renderer.
 
 #include "dsp/kestrel_dsp.h"
-#include "frame/host_dsp_interface.h"
+#include "contract/host_dsp_interface.h"
 #include "preset/bank_file.h"
 #include "preset/bank_manager.h"
 

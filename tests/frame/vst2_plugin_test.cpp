@@ -1,13 +1,14 @@
 // The VST 2.0 adapter and its bridges, driven through the effect record as a host does,
 // with a small stand-in DSP and editor that record what reaches them.
 #include "frame/bounded_text.h"
-#include "frame/dsp_interface.h"
-#include "frame/gui_interface.h"
+#include "contract/dsp_interface.h"
+#include "contract/gui_interface.h"
 #include "frame/host_dsp_vst2_win.h"
 #include "frame/host_gui_vst2_win.h"
 #include "frame/vst2_win_plugin.h"
 #include "param/normalized_param_interface.h"
 #include "preset/bank_manager.h"
+#include "sys/path.h"
 
 #include <gtest/gtest.h>
 
@@ -315,7 +316,7 @@ protected:
         host_dsp.set_plugin(plugin);
         dsp->set_host_dsp(&host_dsp);
         host_gui.set_plugin(plugin);
-        plugin->settings_subdir = "Tessarine\\Kestrel VST2";
+        plugin->settings_subdir = sys::join_path("Tessarine", "Kestrel VST2");
         plugin->setProgram(0);
         effect = plugin->getAeffect();
         seen.gui_changes.clear();
@@ -377,7 +378,8 @@ TEST_F(Vst2PluginTest, RecordAndIdentity)
     const struct {
         double version;
         VstIntPtr answer;
-    } versions[] = {{1.0, 256}, {1.25, 0x125}, {2.5, 0x250}, {0.09, 9}};
+    } versions[] = {{1.0, 256},   {1.25, 0x125}, {2.5, 0x250}, {0.09, 9},    {1.2, 0x120}, {1.1, 0x110},
+                    {1.3, 0x130}, {2.01, 0x201}, {0.7, 0x070}, {4.35, 0x435}, {1.99, 0x199}, {0.0, 0}};
     for (const auto& v : versions) {
         dsp->version = v.version;
         EXPECT_EQ(dispatch(effGetVendorVersion), v.answer) << v.version;
@@ -715,7 +717,9 @@ TEST_F(Vst2PluginTest, GuiBridge)
     const std::string own = plugin->get_plugin_dir();  // the test program's own folder
     EXPECT_FALSE(own.empty());
     test_host.directory = "/plugins";
-    EXPECT_EQ(host_gui.get_setting_dir(), "/plugins\\Tessarine\\Kestrel VST2");
+    // In the platform's spelling: a backslash on Linux would be part of a file name.
+    const char s = sys::path_separator();
+    EXPECT_EQ(host_gui.get_setting_dir(), std::string("/plugins") + s + "Tessarine" + s + "Kestrel VST2");
     test_host.directory = "";
     EXPECT_EQ(host_gui.get_setting_dir(), "");
 

@@ -4,7 +4,7 @@
 #include "midi/mci_midi.h"
 #include "midi/midi_dev_sel_dispatcher.h"
 #include "midi/midi_mgr.h"
-#include "midi/vst2_midi.h"
+#include "frame/vst2_midi.h"
 #include "midi_test_support.h"
 #include "sys/persistent_key_list.h"
 

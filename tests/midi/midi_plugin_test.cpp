@@ -8,6 +8,7 @@
 #include "midi/midi_dev_sel_dispatcher.h"
 #include "midi/midi_mgr.h"
 #include "param/normalized_param_interface.h"
+#include "param/param_priority_list.h"
 #include "preset/bank_file.h"
 
 #include <gtest/gtest.h>
@@ -202,6 +203,29 @@ TEST(MidiPlugin, ControllersSetParametersAndEditorChangesAreEchoed)
     inst.render(64, rng);  // handed to the host at the next block
     const std::vector<std::vector<unsigned char>> nrpn5 = {{0xB0, 99, 0}, {0xB0, 98, 5}, {0xB0, 6, 127}, {0xB0, 38, 127}};
     EXPECT_EQ(g_host_midi, nrpn5);
+}
+
+TEST(MidiPlugin, ControllersRankBetweenHostAutomationAndTheEditor)
+{
+    using fxbase::ParamPriority;
+    Instance inst;
+    std::mt19937 rng(3);
+    inst.render(64, rng);
+    const auto nrpn12 = [&](unsigned char msb) {
+        inst.send_midi({{0xB0, 99, 0}, {0xB0, 98, 12}, {0xB0, 6, msb}, {0xB0, 38, 0}}, 0);
+        return inst.dsp->use_param(12)->get_norm_val();
+    };
+    // The editor's gesture holds the parameter: the controller changes nothing.
+    ASSERT_TRUE(inst.plugin->claim_param(12, ParamPriority::EDITOR_GESTURE));
+    const float held = inst.dsp->use_param(12)->get_norm_val();
+    EXPECT_EQ(nrpn12(100), held);
+    inst.plugin->release_param(12, ParamPriority::EDITOR_GESTURE);
+    // Host automation holds it: the controller takes it over.
+    ASSERT_TRUE(inst.plugin->claim_param(12, ParamPriority::HOST_AUTOMATION));
+    EXPECT_NEAR(nrpn12(32), 4096.0f / 16383.0f, 1e-6);
+    // The controller now holds it against host automation.
+    EXPECT_FALSE(inst.plugin->can_set_param(12, ParamPriority::HOST_AUTOMATION));
+    EXPECT_TRUE(inst.plugin->can_set_param(12, ParamPriority::EDITOR_GESTURE));
 }
 
 }  // namespace

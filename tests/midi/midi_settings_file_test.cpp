@@ -4,37 +4,22 @@
 #include "midi/midi_dev_sel_dispatcher.h"
 #include "midi/midi_key.h"
 #include "midi/midi_mgr.h"
-#include "midi/vst2_midi.h"
+#include "frame/vst2_midi.h"
 #include "midi_test_support.h"
 #include "sys/persistent_key_list.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 namespace {
 
-// The setting manager asks its DSP for the product's names.
-class NamedDsp : public test_support::ParamDsp {
-public:
-    NamedDsp() : ParamDsp(37) {}
-    double get_info_num(const char* key) const override { return std::strcmp(key, "plugin_version") == 0 ? 1.0 : 0.0; }
-    std::string get_info_str(const char* key) const override
-    {
-        if (std::strcmp(key, "plugin_name") == 0) {
-            return "Kestrel";
-        }
-        return std::strcmp(key, "manufacturer") == 0 ? test_support::test_key_root() : std::string();
-    }
-};
-
 TEST(MidiSettingsFile, MapAndDevicesRoundTripThroughAFile)
 {
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "kestrel-midi-settings.cfg.txt";
-    NamedDsp dsp;
+    test_support::ParamDsp dsp(37);
     fxbase::MidiMgr mgr;
     mgr.set_options_root(test_support::test_key_root());
     mgr.set_dsp(&dsp, nullptr);
@@ -45,7 +30,7 @@ TEST(MidiSettingsFile, MapAndDevicesRoundTripThroughAFile)
     dispatcher.register_comp(&host);
     dispatcher.build_lists();
     dispatcher.select_default(true);
-    fxbase::SettingMgr settings(dsp);
+    fxbase::SettingMgr settings("Kestrel", 1.0, test_support::test_key_root());
     settings.add_client(&mgr);
 
     mgr.bind(5, 7, 0);

@@ -3,8 +3,8 @@
 // receiver and an output device that log what they get.
 
 #include "tests/support/null_dsp.h"
-#include "frame/midi_receiver_interface.h"
-#include "frame/plugin_cmd_interface.h"
+#include "contract/midi_receiver_interface.h"
+#include "contract/plugin_cmd_interface.h"
 #include "midi/midi_in_chn.h"
 #include "midi/midi_out.h"
 #include "param/param_percent.h"

@@ -1,8 +1,8 @@
-#include "frame/notification_flag.h"
+#include "contract/notification_flag.h"
 #include "param/param_freq.h"
 #include "param/param_list.h"
 #include "param/param_tempo.h"
-#include "param/time_base.h"
+#include "contract/time_base.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "basic/conf_key.h"
 #include "basic/conf_key_factory.h"
-#include "frame/dsp_interface.h"
+#include "contract/dsp_interface.h"
 #include "param/param_percent.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "param/param_list.h"
 #include "param/param_percent.h"
 #include "param/param_tempo.h"
-#include "param/time_base.h"
+#include "contract/time_base.h"
 #include "tests/support/comma_locale.h"
 
 #include <gtest/gtest.h>

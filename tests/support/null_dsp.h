@@ -2,7 +2,7 @@
 // A DSP that answers every operation with a neutral value: no parameters, one stereo
 // pin group each way, silence. Test fakes derive from it and override what they use.
 
-#include "frame/dsp_interface.h"
+#include "contract/dsp_interface.h"
 
 #include <string>
 

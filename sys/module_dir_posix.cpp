@@ -1,8 +1,8 @@
-#include "frame/module_dir.h"
+#include "sys/module_dir.h"
 
 #include <dlfcn.h>
 
-namespace fxbase {
+namespace sys {
 
 std::string get_module_dir()
 {
@@ -15,4 +15,4 @@ std::string get_module_dir()
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-}  // namespace fxbase
+}  // namespace sys

@@ -4,7 +4,7 @@
 // changes (the LFO objects). Filled on the user-interface thread by init; read by
 // every thread afterwards, never changed again.
 
-#include "param/time_base.h"
+#include "contract/time_base.h"
 
 #include <vector>
 

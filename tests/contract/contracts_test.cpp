@@ -1,7 +1,7 @@
-#include "frame/dsp_interface.h"
-#include "frame/host_dsp_interface.h"
-#include "frame/midi_receiver_interface.h"
-#include "frame/plugin_internal.h"
+#include "contract/dsp_interface.h"
+#include "contract/host_dsp_interface.h"
+#include "contract/midi_receiver_interface.h"
+#include "contract/plugin_internal.h"
 
 #include <gtest/gtest.h>
 

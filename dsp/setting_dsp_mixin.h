@@ -3,7 +3,7 @@
 // plug-in's user settings (controller map, parameter order) and runs the autoload.
 
 #include "basic/setting_mgr.h"
-#include "frame/dsp_interface.h"
+#include "contract/dsp_interface.h"
 
 #include <memory>
 

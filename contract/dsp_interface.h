@@ -3,7 +3,7 @@
 // and the setup operations on its user-interface thread, the process operations on
 // the host's audio thread.
 
-#include "frame/pin_group.h"
+#include "contract/pin_group.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
-#include "midi/vst2_midi.h"
+#include "frame/vst2_midi.h"
 
 #include "frame/audio_effect_x.h"
-#include "frame/midi_receiver_interface.h"
+#include "contract/midi_receiver_interface.h"
 #include "midi/midi_mgr.h"
 
 #include <cstddef>

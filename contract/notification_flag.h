@@ -2,7 +2,7 @@
 // A byte flag set by any thread that changes a parameter and read and cleared by the
 // audio thread at a sub-block boundary.
 
-#include "frame/notified_interface.h"
+#include "contract/notified_interface.h"
 
 #include <atomic>
 #include <cstdint>

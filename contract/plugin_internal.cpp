@@ -1,4 +1,4 @@
-#include "frame/plugin_internal.h"
+#include "contract/plugin_internal.h"
 
 #include <stdexcept>
 

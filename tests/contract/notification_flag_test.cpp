@@ -1,4 +1,4 @@
-#include "frame/notification_flag.h"
+#include "contract/notification_flag.h"
 
 #include <gtest/gtest.h>
 

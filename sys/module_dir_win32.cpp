@@ -1,8 +1,8 @@
-#include "frame/module_dir.h"
+#include "sys/module_dir.h"
 
 #include <windows.h>
 
-namespace fxbase {
+namespace sys {
 
 std::string get_module_dir()
 {
@@ -21,4 +21,4 @@ std::string get_module_dir()
     return separator == std::string::npos ? std::string() : text.substr(0, separator);
 }
 
-}  // namespace fxbase
+}  // namespace sys

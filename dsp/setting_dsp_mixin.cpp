@@ -1,6 +1,6 @@
-#include "frame/setting_dsp_mixin.h"
+#include "dsp/setting_dsp_mixin.h"
 
-#include "frame/host_dsp_interface.h"
+#include "contract/host_dsp_interface.h"
 #include "midi/midi_mgr.h"
 #include "param/param_reorder.h"
 
@@ -8,7 +8,8 @@ namespace fxbase {
 
 void SettingDspMixin::init_settings(HostDspInterface* host_dsp)
 {
-    setting_mgr_ = std::make_unique<SettingMgr>(*this);
+    setting_mgr_ = std::make_unique<SettingMgr>(get_info_str("plugin_name"), get_info_num("plugin_version"),
+                                                get_info_str("manufacturer"));
     if (host_dsp != nullptr) {
         if (MidiMgr* midi = host_dsp->get_midi_mgr(); midi != nullptr) {
             setting_mgr_->add_client(midi);

@@ -1,0 +1,7 @@
+#include "sys/path.h"
+
+namespace sys {
+
+char path_separator() { return '\\'; }
+
+}  // namespace sys
