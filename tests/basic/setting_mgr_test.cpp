@@ -142,7 +142,7 @@ TEST_F(SettingMgrTest, TheVersionIsWrittenWithAPointUnderACommaDecimalLocale)
     if (!locale.ok()) {
         GTEST_SKIP() << test_support::CommaLocale::skip_reason();
     }
-    fxbase::SettingMgr mgr{dsp_};
+    fxbase::SettingMgr mgr{"Kestrel", 1.0, maker_};
     ASSERT_EQ(mgr.save_to_file(file("de.cfg.txt")), 0);
     EXPECT_EQ(read_file(file("de.cfg.txt")), "Kestrel_config_section =\n{\n   version = 1.00\n}\n");
     EXPECT_EQ(mgr.load_from_file(file("de.cfg.txt")), 0);
