@@ -106,6 +106,9 @@ public:
 
     // Hands an up message to the group (the way toward the window). -1 without a group.
     std::int32_t send_up(MessageInterface& msg);
+    // The time on the clock of the window the control is in (TimeQuery), in seconds; the
+    // system millisecond clock x 0.001 while no window is reached.
+    double window_time_s();
 
 protected:
     // The window has forgotten this control's timers, capture and text entry: reset the

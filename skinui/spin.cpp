@@ -88,7 +88,7 @@ std::int32_t Spin::on_mouse_click(MouseClick& m)
         const double size = (m.modifiers & MouseClick::shift_key) != 0 ? large_step_ : step_;
         active_step_ = part == part_up ? size : -size;
         step_by(active_step_);
-        next_repeat_ = toolkit_time_s() + first_delay_;
+        next_repeat_ = window_time_s() + first_delay_;
         timer_.start(*this, k_timer_period_s);
     }
     return 0;
