@@ -56,6 +56,20 @@ struct Sample {
     int alpha;
 };
 
+// d with its blue, green and red each replaced by mix(d's, s's) cut to a byte; the
+// fourth byte of d is kept.
+template <class Mix>
+Pixel blend_channels(Pixel d, Pixel s, Mix mix)
+{
+    Pixel out = d & 0xFF000000u;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const int dc = static_cast<int>((d >> shift) & 0xFFu);
+        const int sc = static_cast<int>((s >> shift) & 0xFFu);
+        out |= static_cast<Pixel>(mix(dc, sc) & 0xFF) << shift;
+    }
+    return out;
+}
+
 // The pixel decoders, one per picture kind. row(y) is where picture row y starts;
 // put(dst, row, x) lands pixel x of that row on the buffer row dst at integer placement.
 // The alpha kinds also give a pixel's colour and alpha (at) to the bilinear draws.
@@ -117,14 +131,7 @@ struct Alpha8Source {
             dst[x] = s;
             return;
         }
-        const Pixel d = dst[x];
-        Pixel out = d & 0xFF000000u;
-        for (int shift = 0; shift <= 16; shift += 8) {
-            const int dc = static_cast<int>((d >> shift) & 0xFFu);
-            const int sc = static_cast<int>((s >> shift) & 0xFFu);
-            out |= static_cast<Pixel>((dc + (((sc - dc) * a) >> 8)) & 0xFF) << shift;
-        }
-        dst[x] = out;
+        dst[x] = blend_channels(dst[x], s, [a](int dc, int sc) { return dc + (((sc - dc) * a) >> 8); });
     }
 };
 
@@ -153,14 +160,7 @@ struct Alpha24Source {
             dst[x] = s;
             return;
         }
-        const Pixel d = dst[x];
-        Pixel out = d & 0xFF000000u;
-        for (int shift = 0; shift <= 16; shift += 8) {
-            const int dc = static_cast<int>((d >> shift) & 0xFFu);
-            const int sc = static_cast<int>((s >> shift) & 0xFFu);
-            out |= static_cast<Pixel>(((sc * a + dc * (255 - a)) >> 8) & 0xFF) << shift;
-        }
-        dst[x] = out;
+        dst[x] = blend_channels(dst[x], s, [a](int dc, int sc) { return (sc * a + dc * (255 - a)) >> 8; });
     }
 };
 
