@@ -1,13 +1,16 @@
 // Skin drawing cost on the window's 128 x 128 repaint tiles: an opaque background tile,
-// a main-knob frame at integer placement, rotated and sub-pixel with a fade, and a text
-// line. Items are destination pixels of the tile.
+// a main-knob frame at integer placement, rotated and sub-pixel with a fade, a tile of each
+// 24-bit picture kind (the skin ships none, but a skin may), and a text line. Items are
+// destination pixels of the tile.
 
 #include "skinui/font.h"
 #include "skinui/pic_data.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -44,6 +47,44 @@ void BM_KnobFrame(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * size.width * size.height);
 }
 BENCHMARK(BM_KnobFrame)->Arg(0)->Arg(1)->Arg(2);
+
+// A 24-bit picture of `kind` (0 opaque, 1 alpha) as its APIC bytes: a tile whose alphas
+// cycle through transparent, opaque and two partial values, so the blend takes every path.
+std::vector<std::uint8_t> direct_tile_apic(std::int32_t kind)
+{
+    std::vector<std::uint8_t> bytes;
+    auto put = [&bytes](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+        }
+    };
+    for (std::uint32_t field : {1u, 36u, static_cast<std::uint32_t>(kind), 24u, 128u, 128u, 0u, 36u, 0u}) {
+        put(field);
+    }
+    const std::uint32_t alphas[4] = {0x00u, 0xFFu, 0x40u, 0xC0u};
+    for (std::uint32_t i = 0; i < tile * tile; ++i) {
+        put((alphas[(i / 7) % 4] << 24) | (i * 0x010305u & 0xFFFFFFu));
+    }
+    return bytes;
+}
+
+// arg 0: opaque 24-bit, 1: alpha 24-bit, both at integer placement over a whole tile.
+void BM_DirectTile(benchmark::State& state)
+{
+    const std::vector<std::uint8_t> bytes = direct_tile_apic(static_cast<std::int32_t>(state.range(0)));
+    std::unique_ptr<PicDataInterface> pic(PicDataFactory::create_from_bytes(bytes.data(), bytes.size()));
+    if (!pic) {
+        state.SkipWithError("picture refused");
+        return;
+    }
+    DefaultRenderingBuffer buf(tile, tile, 0x00202328u);
+    for (auto _ : state) {
+        pic->draw({0, 0, tile, tile}, buf, pic->bounds());
+        benchmark::DoNotOptimize(buf.get_pixels());
+    }
+    state.SetItemsProcessed(state.iterations() * tile * tile);
+}
+BENCHMARK(BM_DirectTile)->Arg(0)->Arg(1);
 
 void BM_TextLine(benchmark::State& state)
 {

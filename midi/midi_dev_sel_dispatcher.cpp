@@ -26,6 +26,61 @@ void save_port(basic::ConfKeyMulti& midi, const char* key_name, const std::strin
     midi.add_key(std::move(port));
 }
 
+// What selecting an input and selecting an output differ in: where the manager holds the
+// device, how a component creates and gives it up, where its entries start.
+template <class Dev>
+struct DeviceEnd {
+    Dev* (MidiMgr::*get)() const;
+    void (MidiMgr::*set)(Dev*);
+    Dev* (MidiDevSelCompInterface::*create)(int);
+    std::unique_ptr<Dev> (MidiDevSelCompInterface::*release)();
+    int MidiDevSelCompInterface::*start;
+};
+
+const DeviceEnd<MidiInInterface> k_input_end{&MidiMgr::get_input, &MidiMgr::set_input,
+                                             &MidiDevSelCompInterface::create_input,
+                                             &MidiDevSelCompInterface::release_input, &MidiDevSelCompInterface::in_start};
+const DeviceEnd<MidiOutInterface> k_output_end{&MidiMgr::get_output, &MidiMgr::set_output,
+                                               &MidiDevSelCompInterface::create_output,
+                                               &MidiDevSelCompInterface::release_output,
+                                               &MidiDevSelCompInterface::out_start};
+
+// Closes the device open at `end` (keeping it when it refuses to close), lets every
+// component give up its device (freed after the audio thread's next block), then opens
+// entry `index` of `list` (none when out of range) and hands it to the manager.
+template <class Dev, class List>
+int select_device(const DeviceEnd<Dev>& end, MidiMgr& mgr, const std::vector<MidiDevSelCompInterface*>& comps,
+                  const List& list, int& current, int index)
+{
+    if (Dev* open = (mgr.*end.get)(); open != nullptr) {
+        if (const int res = open->close(); res != 0) {
+            return res;
+        }
+        (mgr.*end.set)(nullptr);
+    }
+    current = -1;
+    for (auto* comp : comps) {
+        mgr.retire((comp->*end.release)());
+    }
+    if (index < 0 || index >= static_cast<int>(list.size())) {
+        return 0;
+    }
+    MidiDevSelCompInterface* comp = list[static_cast<std::size_t>(index)].comp;
+    Dev* dev = (comp->*end.create)(index - comp->*end.start);
+    if (dev == nullptr) {
+        return -1;
+    }
+    dev->attach(&mgr, mgr.get_dsp(), mgr.get_dsp_receiver());
+    dev->reset_channels();
+    if (const int res = dev->open(); res != 0) {
+        mgr.retire((comp->*end.release)());
+        return res;
+    }
+    current = index;
+    (mgr.*end.set)(dev);
+    return 0;
+}
+
 }  // namespace
 
 MidiDevSelDispatcher::MidiDevSelDispatcher(MidiMgr& mgr) : mgr_(&mgr) { mgr.set_dev_selector(this); }
@@ -79,64 +134,12 @@ void MidiDevSelDispatcher::build_lists()
 
 int MidiDevSelDispatcher::select_input(int index)
 {
-    if (MidiInInterface* in = mgr_->get_input(); in != nullptr) {
-        if (const int res = in->close(); res != 0) {
-            return res;
-        }
-        mgr_->set_input(nullptr);
-    }
-    cur_in_ = -1;
-    for (auto* comp : comps_) {
-        mgr_->retire(comp->release_input());
-    }
-    if (index < 0 || index >= input_count()) {
-        return 0;
-    }
-    MidiDevSelCompInterface* comp = inputs_[static_cast<std::size_t>(index)].comp;
-    MidiInInterface* dev = comp->create_input(index - comp->in_start);
-    if (dev == nullptr) {
-        return -1;
-    }
-    dev->attach(mgr_, mgr_->get_dsp(), mgr_->get_dsp_receiver());
-    dev->reset_channels();
-    if (const int res = dev->open(); res != 0) {
-        mgr_->retire(comp->release_input());
-        return res;
-    }
-    cur_in_ = index;
-    mgr_->set_input(dev);
-    return 0;
+    return select_device(k_input_end, *mgr_, comps_, inputs_, cur_in_, index);
 }
 
 int MidiDevSelDispatcher::select_output(int index)
 {
-    if (MidiOutInterface* out = mgr_->get_output(); out != nullptr) {
-        if (const int res = out->close(); res != 0) {
-            return res;
-        }
-        mgr_->set_output(nullptr);
-    }
-    cur_out_ = -1;
-    for (auto* comp : comps_) {
-        mgr_->retire(comp->release_output());
-    }
-    if (index < 0 || index >= output_count()) {
-        return 0;
-    }
-    MidiDevSelCompInterface* comp = outputs_[static_cast<std::size_t>(index)].comp;
-    MidiOutInterface* dev = comp->create_output(index - comp->out_start);
-    if (dev == nullptr) {
-        return -1;
-    }
-    dev->attach(mgr_, mgr_->get_dsp(), mgr_->get_dsp_receiver());
-    dev->reset_channels();
-    if (const int res = dev->open(); res != 0) {
-        mgr_->retire(comp->release_output());
-        return res;
-    }
-    cur_out_ = index;
-    mgr_->set_output(dev);
-    return 0;
+    return select_device(k_output_end, *mgr_, comps_, outputs_, cur_out_, index);
 }
 
 void MidiDevSelDispatcher::select_default(bool open)

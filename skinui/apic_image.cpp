@@ -21,7 +21,7 @@ bool inside(std::int64_t offset, std::uint64_t length, std::size_t size)
 
 int parse_apic(const std::uint8_t* data, std::size_t size, ApicUse use, ApicImage& out)
 {
-    if (data == nullptr || size < static_cast<std::size_t>(apic_header_size)) {
+    if (data == nullptr || size < static_cast<std::size_t>(k_apic_header_size)) {
         return apic_too_small;
     }
     const std::int32_t marker = field(data, 0);
@@ -37,7 +37,7 @@ int parse_apic(const std::uint8_t* data, std::size_t size, ApicUse use, ApicImag
     if (marker == 0) {
         return apic_bad_marker;
     }
-    if (header_size < apic_header_size || static_cast<std::uint64_t>(header_size) > size) {
+    if (header_size < k_apic_header_size || static_cast<std::uint64_t>(header_size) > size) {
         return apic_bad_header_size;
     }
     const bool depth_ok = use == ApicUse::picture ? (bits == 8 || bits == 24) : (bits == 0 || bits == 8);

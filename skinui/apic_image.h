@@ -31,7 +31,7 @@ enum ApicError : int {
     apic_bad_palette_index = -10, // a pixel names a palette entry that does not exist
 };
 
-inline constexpr std::int32_t apic_header_size = 36;
+inline constexpr std::int32_t k_apic_header_size = 36;
 
 // A validated view of a resource; the pointers point into the caller's bytes.
 struct ApicImage {

@@ -3,6 +3,7 @@
 #include "skinui/ctrl_group_node.h"
 #include "skinui/event_listener.h"
 #include "skinui/sp_tree_node.h"
+#include "sys/clock.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -60,6 +61,12 @@ void ControlInterface::invalidate_self()
 std::int32_t ControlInterface::send_up(MessageInterface& msg)
 {
     return group_ != nullptr ? group_->handle_message(msg) : -1;
+}
+
+double ControlInterface::window_time_s()
+{
+    TimeQuery query;
+    return send_up(query) == 0 ? query.time_s : sys::get_time_s();
 }
 
 std::int32_t ControlInterface::handle_message(MessageInterface& msg)

@@ -1,7 +1,7 @@
 #pragma once
 // The base of every control: a leaf of the widget tree with a hit box, a normalized value,
-// listeners and the per-message slots. Controls live in a CtrlGroupItem, which places them
-// and hands them the down messages that concern them. Editor's window thread only.
+// listeners and one handler per message class. Controls live in a CtrlGroupItem, which
+// places them and hands them the down messages that concern them. Editor's window thread only.
 
 #include "skinui/bounding_box_checker.h"
 #include "skinui/message_handler_interface.h"
@@ -28,21 +28,21 @@ public:
     // window ends every timer, capture, text entry and menu the control asked for.
     ~ControlInterface() override;
 
-    // Slot 1: `p` in window coordinates; the custom checker (if set) or the box decides.
+    // Whether `p` (window coordinates) hits the control: the custom checker (if set) or
+    // the box decides. A group hands a mouse message to the first control it hits.
     virtual bool hit_test(Point p) const;
-    // Slot 2: asks for a repaint of the control (invalidate_self).
+    // Asks for a repaint of the control (invalidate_self).
     virtual void request_redraw();
-    // Slot 3: the control was hidden.
+    // The control was hidden: controls end a running gesture or animation here.
     virtual void on_hide() {}
-    // Slot 4: a press begins (1).
+    // A press begins (1), after the listeners' on_press: a hook for a control that changes
+    // its look while held (none here needs it yet).
     virtual void set_pressed(std::uint8_t) {}
-    // Slot 5: a hook left unused by every control.
-    virtual void reserved_control_hook() {}
-    // Slot 6: the value was stored by set_value.
+    // The value was stored by set_value: controls that show their value repaint.
     virtual void on_value_changed() {}
 
-    // Slots 7-19: the control's handling of each message class. The defaults forward to
-    // the sub-handler and answer -1 without one.
+    // The control's handling of each message class, chosen by handle_message. The
+    // defaults forward to the sub-handler and answer -1 without one.
     virtual std::int32_t on_invalidate(Invalidate& m) { return forward(m); }
     virtual std::int32_t on_redraw(Redraw& m) { return forward(m); }
     virtual std::int32_t on_mouse_capture(MouseCapture& m) { return forward(m); }
@@ -56,10 +56,11 @@ public:
     virtual std::int32_t on_key_pressed(KeyPressed& m) { return forward(m); }
     virtual std::int32_t on_text_input_finished(TextInputFinished& m) { return forward(m); }
     virtual std::int32_t on_show_object(ShowObject& m) { return forward(m); }
-    // Slot 20: when attached, sends an Invalidate of the box at the absolute position up.
+    // Asks the window to repaint the control: when attached, sends an Invalidate of the
+    // box at the absolute position up.
     virtual void invalidate_self();
 
-    // Dispatches `msg` to the slots, with the listeners' before/after hooks around it.
+    // Dispatches `msg` to its handler above, with the listeners' before/after hooks around it.
     std::int32_t handle_message(MessageInterface& msg) override;
 
     // Listener list (listeners not owned). Changing it while the control dispatches a
@@ -106,6 +107,9 @@ public:
 
     // Hands an up message to the group (the way toward the window). -1 without a group.
     std::int32_t send_up(MessageInterface& msg);
+    // The time on the clock of the window the control is in (TimeQuery), in seconds; the
+    // system millisecond clock x 0.001 while no window is reached.
+    double window_time_s();
 
 protected:
     // The window has forgotten this control's timers, capture and text entry: reset the

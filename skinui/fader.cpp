@@ -2,7 +2,6 @@
 
 #include "skinui/event_listener.h"
 #include "skinui/pic_data.h"
-#include "skinui/toolkit_globals.h"
 
 #include <algorithm>
 
@@ -86,7 +85,7 @@ std::int32_t Fader::on_mouse_move(MouseMove& m)
     const double across = vertical_ ? m.point.x : m.point.y;
     behaviour_.move(along, across, sensitivity_ == -1.0 ? travel_ : sensitivity_, factor_);
     double v = value_;
-    if (behaviour_.step_toward_target(v, toolkit_time_s())) {
+    if (behaviour_.step_toward_target(v, window_time_s())) {
         apply_step(v);
     }
     return 0;

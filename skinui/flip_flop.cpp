@@ -1,6 +1,5 @@
 #include "skinui/flip_flop.h"
 
-#include "skinui/toolkit_globals.h"
 
 #include <algorithm>
 
@@ -29,7 +28,7 @@ void TransitionControl::start_transition(double to, double duration)
     to_ = to;
     end_level_ = std::clamp(value_, 0.0, 1.0);
     duration_ = duration;
-    start_time_ = toolkit_time_s();
+    start_time_ = window_time_s();
     if (duration <= 0.0 || !timer_.start(*this, k_timer_period_s)) {
         settle(end_level_);
         return;

@@ -2,7 +2,6 @@
 
 #include "skinui/event_listener.h"
 #include "skinui/geometry.h"
-#include "skinui/toolkit_globals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -145,7 +144,7 @@ std::int32_t Knob::on_mouse_move(MouseMove& m)
     if (behaviour_.gesture() == PotBehaviour::gesture_drag) {
         behaviour_.move(-static_cast<double>(m.point.y), m.point.x, sensitivity_, factor_);
         double v = value_;
-        const bool changed = behaviour_.step_toward_target(v, toolkit_time_s());
+        const bool changed = behaviour_.step_toward_target(v, window_time_s());
         if (changed) {
             apply_step(v, PotBehaviour::gesture_drag);
         }

@@ -200,8 +200,15 @@ public:
     std::int32_t id;
 };
 
+// Asks the window for the time on its clock, which its controls time their animations
+// with. The window writes `time_s` and answers 0; -1 means no window was reached.
+class TimeQuery : public MessageUp, public TimerMessage {
+public:
+    double time_s = 0.0;
+};
+
 // A timer tick, sent straight to the node that asked for the timer. `time_s` is the
-// toolkit clock (the system millisecond clock x 0.001 in a real window).
+// window's clock (the system millisecond clock x 0.001 in a real window).
 class Notify : public MessageDown, public TimerMessage {
 public:
     Notify(std::int32_t id, double time_s) : MessageDown(Rect{}), id(id), time_s(time_s) {}

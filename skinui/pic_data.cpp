@@ -56,6 +56,56 @@ struct Sample {
     int alpha;
 };
 
+// d with its blue, green and red each replaced by mix(d's, s's) cut to a byte; the
+// fourth byte of d is kept.
+template <class Mix>
+Pixel blend_channels(Pixel d, Pixel s, Mix mix)
+{
+    Pixel out = d & 0xFF000000u;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const int dc = static_cast<int>((d >> shift) & 0xFFu);
+        const int sc = static_cast<int>((s >> shift) & 0xFFu);
+        out |= static_cast<Pixel>(mix(dc, sc) & 0xFF) << shift;
+    }
+    return out;
+}
+
+// The pixel decoders, one per picture kind. row(y) is where picture row y starts;
+// put(dst, row, x) lands pixel x of that row on the buffer row dst at integer placement.
+// The alpha kinds also give a pixel's colour and alpha (at) to the bilinear draws.
+
+// Kind 0, 8 bits: the palette entry of the index.
+struct Opaque8Source {
+    const std::uint8_t* pixels;
+    const std::uint8_t* palette;
+    std::int32_t width;
+
+    const std::uint8_t* row(std::int32_t y) const
+    {
+        return pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    }
+    void put(Pixel* dst, const std::uint8_t* row, std::int32_t x) const
+    {
+        dst[x] = load_le32(palette + 4 * static_cast<std::size_t>(row[x]));
+    }
+};
+
+// Kind 0, 24 bits: the word as it is.
+struct Opaque24Source {
+    const std::uint8_t* pixels;
+    std::int32_t width;
+
+    const std::uint8_t* row(std::int32_t y) const
+    {
+        return pixels + 4 * static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    }
+    void put(Pixel* dst, const std::uint8_t* row, std::int32_t x) const
+    {
+        dst[x] = load_le32(row + 4 * static_cast<std::size_t>(x));
+    }
+};
+
+// Kind 1, 8 bits: the palette colour blended by d + ((s - d) * a) >> 8.
 struct Alpha8Source {
     const std::uint8_t* pixels;
     const std::uint8_t* palette;
@@ -66,8 +116,26 @@ struct Alpha8Source {
         const std::uint8_t* p = pixels + 2 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x));
         return {load_le32(palette + 4 * static_cast<std::size_t>(p[0])), p[1]};
     }
+    const std::uint8_t* row(std::int32_t y) const
+    {
+        return pixels + 2 * static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    }
+    void put(Pixel* dst, const std::uint8_t* row, std::int32_t x) const
+    {
+        const int a = row[2 * x + 1];
+        if (a == 0) {
+            return;
+        }
+        const Pixel s = load_le32(palette + 4 * static_cast<std::size_t>(row[2 * x]));
+        if (a == 255) {
+            dst[x] = s;
+            return;
+        }
+        dst[x] = blend_channels(dst[x], s, [a](int dc, int sc) { return dc + (((sc - dc) * a) >> 8); });
+    }
 };
 
+// Kind 1, 24 bits: the word blended by (s * a + d * (255 - a)) >> 8.
 struct Alpha24Source {
     const std::uint8_t* pixels;
     std::int32_t width;
@@ -77,7 +145,44 @@ struct Alpha24Source {
         const Pixel w = load_le32(pixels + 4 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)));
         return {w, static_cast<int>(w >> 24)};
     }
+    const std::uint8_t* row(std::int32_t y) const
+    {
+        return pixels + 4 * static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    }
+    void put(Pixel* dst, const std::uint8_t* row, std::int32_t x) const
+    {
+        const Pixel s = load_le32(row + 4 * static_cast<std::size_t>(x));
+        const int a = static_cast<int>(s >> 24);
+        if (a == 0) {
+            return;
+        }
+        if (a == 255) {
+            dst[x] = s;
+            return;
+        }
+        dst[x] = blend_channels(dst[x], s, [a](int dc, int sc) { return (sc * a + dc * (255 - a)) >> 8; });
+    }
 };
+
+// Integer placement, the same for every kind: clip, then each row's pixels through the
+// decoder.
+template <class Source>
+int draw_integer(const Source& src, std::int32_t width, std::int32_t height, const Rect& region,
+                 RenderingBufferInterface& buffer, const Rect& source)
+{
+    IntegerClip c;
+    if (!clip_integer(region, source, width, height, buffer, c)) {
+        return 0;
+    }
+    for (std::int32_t y = c.area.y0; y < c.area.y1; ++y) {
+        const std::uint8_t* row = src.row(y);
+        Pixel* dst = buffer_row(c, y) - c.dx;
+        for (std::int32_t x = c.area.x0; x < c.area.x1; ++x) {
+            src.put(dst, row, x);
+        }
+    }
+    return 0;
+}
 
 // d <- d + ((sum of (s_i - d) * k_i) >> 16) for blue, green and red; the fourth byte of
 // d is kept. With the weights summing to at most 256 and alphas to 255 the result stays
@@ -289,36 +394,14 @@ PicData8::PicData8(const ApicImage& image)
 
 int PicData8::draw(const Rect& region, RenderingBufferInterface& buffer, const Rect& source)
 {
-    IntegerClip c;
-    if (!clip_integer(region, source, width_, height_, buffer, c)) {
-        return 0;
-    }
-    for (std::int32_t y = c.area.y0; y < c.area.y1; ++y) {
-        const std::uint8_t* src = pixels_ + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
-        Pixel* dst = buffer_row(c, y) - c.dx;
-        for (std::int32_t x = c.area.x0; x < c.area.x1; ++x) {
-            dst[x] = load_le32(palette_ + 4 * static_cast<std::size_t>(src[x]));
-        }
-    }
-    return 0;
+    return draw_integer(Opaque8Source{pixels_, palette_, width_}, width_, height_, region, buffer, source);
 }
 
 PicData24::PicData24(const ApicImage& image) : PicDataInterface(image.width, image.height), pixels_(image.pixels) {}
 
 int PicData24::draw(const Rect& region, RenderingBufferInterface& buffer, const Rect& source)
 {
-    IntegerClip c;
-    if (!clip_integer(region, source, width_, height_, buffer, c)) {
-        return 0;
-    }
-    for (std::int32_t y = c.area.y0; y < c.area.y1; ++y) {
-        const std::uint8_t* src = pixels_ + 4 * static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
-        Pixel* dst = buffer_row(c, y) - c.dx;
-        for (std::int32_t x = c.area.x0; x < c.area.x1; ++x) {
-            dst[x] = load_le32(src + 4 * static_cast<std::size_t>(x));
-        }
-    }
-    return 0;
+    return draw_integer(Opaque24Source{pixels_, width_}, width_, height_, region, buffer, source);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -330,34 +413,7 @@ AlphaPicData8::AlphaPicData8(const ApicImage& image)
 
 int AlphaPicData8::draw(const Rect& region, RenderingBufferInterface& buffer, const Rect& source)
 {
-    IntegerClip c;
-    if (!clip_integer(region, source, width_, height_, buffer, c)) {
-        return 0;
-    }
-    for (std::int32_t y = c.area.y0; y < c.area.y1; ++y) {
-        const std::uint8_t* src = pixels_ + 2 * static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
-        Pixel* dst = buffer_row(c, y) - c.dx;
-        for (std::int32_t x = c.area.x0; x < c.area.x1; ++x) {
-            const int a = src[2 * x + 1];
-            if (a == 0) {
-                continue;
-            }
-            const Pixel s = load_le32(palette_ + 4 * static_cast<std::size_t>(src[2 * x]));
-            if (a == 255) {
-                dst[x] = s;
-                continue;
-            }
-            const Pixel d = dst[x];
-            Pixel out = d & 0xFF000000u;
-            for (int shift = 0; shift <= 16; shift += 8) {
-                const int dc = static_cast<int>((d >> shift) & 0xFFu);
-                const int sc = static_cast<int>((s >> shift) & 0xFFu);
-                out |= static_cast<Pixel>((dc + (((sc - dc) * a) >> 8)) & 0xFF) << shift;
-            }
-            dst[x] = out;
-        }
-    }
-    return 0;
+    return draw_integer(Alpha8Source{pixels_, palette_, width_}, width_, height_, region, buffer, source);
 }
 
 int AlphaPicData8::draw_rotated(float x, float y, Size size, double angle, RenderingBufferInterface& buffer,
@@ -394,34 +450,7 @@ AlphaPicData24::AlphaPicData24(const ApicImage& image)
 
 int AlphaPicData24::draw(const Rect& region, RenderingBufferInterface& buffer, const Rect& source)
 {
-    IntegerClip c;
-    if (!clip_integer(region, source, width_, height_, buffer, c)) {
-        return 0;
-    }
-    for (std::int32_t y = c.area.y0; y < c.area.y1; ++y) {
-        const std::uint8_t* src = pixels_ + 4 * static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
-        Pixel* dst = buffer_row(c, y) - c.dx;
-        for (std::int32_t x = c.area.x0; x < c.area.x1; ++x) {
-            const Pixel s = load_le32(src + 4 * static_cast<std::size_t>(x));
-            const int a = static_cast<int>(s >> 24);
-            if (a == 0) {
-                continue;
-            }
-            if (a == 255) {
-                dst[x] = s;
-                continue;
-            }
-            const Pixel d = dst[x];
-            Pixel out = d & 0xFF000000u;
-            for (int shift = 0; shift <= 16; shift += 8) {
-                const int dc = static_cast<int>((d >> shift) & 0xFFu);
-                const int sc = static_cast<int>((s >> shift) & 0xFFu);
-                out |= static_cast<Pixel>(((sc * a + dc * (255 - a)) >> 8) & 0xFF) << shift;
-            }
-            dst[x] = out;
-        }
-    }
-    return 0;
+    return draw_integer(Alpha24Source{pixels_, width_}, width_, height_, region, buffer, source);
 }
 
 int AlphaPicData24::draw_rotated(float x, float y, Size size, double angle, RenderingBufferInterface& buffer,

@@ -31,7 +31,7 @@ bool PotBehaviour::begin(double value, int gesture, int capture_mode)
         return false;
     }
     captured_ = true;
-    last_time_ = toolkit_time_s();
+    last_time_ = owner_.window_time_s();
     start_timer();
     gesture_ = gesture;
     mode_ = mode_vertical;

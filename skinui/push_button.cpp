@@ -1,7 +1,6 @@
 #include "skinui/push_button.h"
 
 #include "skinui/event_listener.h"
-#include "skinui/toolkit_globals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +29,7 @@ std::int32_t PushButton::on_mouse_click(MouseClick& m)
     if ((m.buttons & MouseClick::left) == 0) {
         return 0;
     }
-    press_time_ = toolkit_time_s();
+    press_time_ = window_time_s();
     level_ = 0.0;
     set_value(1.0, k_origin_user);
     for_each_listener([&](EventListenerInterface& l) { l.on_click(*this); });

@@ -38,8 +38,6 @@ public:
 
     // Places the node (window coordinates). Splits lay their children out from here.
     virtual void set_position(Point pos);
-    // A hook that node classes leave to this base; does nothing.
-    virtual void reserved_node_hook() {}
     // The node's own handling of a down message (and of up messages nobody above took).
     virtual std::int32_t handle_local(MessageInterface& msg) = 0;
     // The subtree below loses its way to the window: its controls end what the window

@@ -88,7 +88,7 @@ std::int32_t Spin::on_mouse_click(MouseClick& m)
         const double size = (m.modifiers & MouseClick::shift_key) != 0 ? large_step_ : step_;
         active_step_ = part == part_up ? size : -size;
         step_by(active_step_);
-        next_repeat_ = toolkit_time_s() + first_delay_;
+        next_repeat_ = window_time_s() + first_delay_;
         timer_.start(*this, k_timer_period_s);
     }
     return 0;
@@ -172,25 +172,6 @@ std::int32_t Spin::on_redraw(Redraw& m)
     layer(active_ == part_handle ? k_layer_handle_pressed : k_layer_handle,
           active_ == part_handle ? handle_pressed_ : handle_);
     layer(k_layer_overlay, overlay_);
-    return 0;
-}
-
-void Picture::set_picture(const PictureItem& item)
-{
-    item_ = item;
-    set_bounding_box(item.box());
-    invalidate_self();
-}
-
-void Picture::set_opacity(float opacity)
-{
-    item_.opacity = opacity;
-    invalidate_self();
-}
-
-std::int32_t Picture::on_redraw(Redraw& m)
-{
-    draw_item(item_, m, get_abs_position());
     return 0;
 }
 

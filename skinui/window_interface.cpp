@@ -4,6 +4,7 @@
 #include "skinui/messages.h"
 #include "skinui/rendering_buffer.h"
 #include "skinui/sp_tree_node.h"
+#include "sys/clock.h"
 
 #include <algorithm>
 
@@ -43,6 +44,8 @@ void WindowInterface::set_roots(SPTreeNodeInterface* background, SPTreeNodeInter
         controls->set_parent(this);
     }
 }
+
+double WindowInterface::now_s() const { return sys::get_time_s(); }
 
 MessageHandlerInterface* WindowInterface::timer_node(std::int32_t id) const
 {

@@ -52,6 +52,11 @@ public:
     SPTreeNodeInterface* get_background_root() const { return background_root_; }
     SPTreeNodeInterface* get_control_root() const { return control_root_; }
 
+    // The window's clock in seconds, which its controls time their animations with (the
+    // window answers their TimeQuery with it): the system millisecond clock x 0.001.
+    // Each window has its own, so windows may come and go in any order.
+    virtual double now_s() const;
+
     Size get_size() const { return size_; }
     Size get_asked_size() const { return asked_size_; }
     RenderingBufferInterface& get_tile_buffer() { return *tile_; }
@@ -84,7 +89,6 @@ protected:
     std::unique_ptr<RenderingBufferInterface> tile_;
     std::unique_ptr<TextLineEditorInterface> editor_;
     std::unique_ptr<Menu> menu_;
-    bool flag_ = false;
     std::map<std::int32_t, MessageHandlerInterface*> timers_;
 };
 

@@ -72,14 +72,12 @@ WindowOffscreen::WindowOffscreen(std::int32_t width, std::int32_t height)
       frame_(width, height)
 {
     tile_ = std::make_unique<TileBuffer>(*this);
-    previous_clock_ = set_toolkit_clock(this);
 }
 
 WindowOffscreen::~WindowOffscreen()
 {
     // The roots may be gone already (they are not owned): stop without messaging them.
     shut();
-    set_toolkit_clock(previous_clock_);
 }
 
 std::int32_t WindowOffscreen::open(void*)
@@ -124,6 +122,10 @@ std::int32_t WindowOffscreen::resize(std::int32_t width, std::int32_t height)
 
 std::int32_t WindowOffscreen::handle_message(MessageInterface& msg)
 {
+    if (auto* m = dynamic_cast<TimeQuery*>(&msg)) {
+        m->time_s = now_s();  // a closed window keeps its clock
+        return 0;
+    }
     if (auto* m = dynamic_cast<ForgetNode*>(&msg)) {
         forget_node(m->node);
         std::erase_if(schedule_, [this](const auto& entry) { return timers_.count(entry.first) == 0; });

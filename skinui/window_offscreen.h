@@ -2,13 +2,11 @@
 // A window without an operating system, for tests and snapshots: it paints into a frame
 // in memory through the 128 x 128 tile, collects invalidated areas, grants mouse captures,
 // runs timers on a clock that only moves when told to, and lets the caller play the user
-// (clicks, moves, typed text, menu choices). While it exists its clock is the toolkit
-// clock. One thread.
+// (clicks, moves, typed text, menu choices). One thread.
 
 #include "skinui/menu.h"
 #include "skinui/messages.h"
 #include "skinui/rendering_buffer.h"
-#include "skinui/toolkit_globals.h"
 #include "skinui/window_interface.h"
 
 #include <cstdint>
@@ -19,7 +17,7 @@
 
 namespace skinui {
 
-class WindowOffscreen : public WindowInterface, public ClockInterface {
+class WindowOffscreen : public WindowInterface {
 public:
     static constexpr std::int32_t k_tile_size = 128;
 
@@ -36,7 +34,8 @@ public:
     std::int32_t handle_message(MessageInterface& msg) override;
 
     // ---- clock and timers
-    double now_s() override { return static_cast<double>(now_ms_) * 0.001; }
+    // The window's own clock: it starts at 1000 s and only advance() moves it.
+    double now_s() const override { return static_cast<double>(now_ms_) * 0.001; }
     // Moves the clock forward, firing every timer that falls due on the way (in time
     // order; each Notify carries the time at which it fell due).
     void advance(double seconds);
@@ -105,7 +104,6 @@ private:
     bool open_ = false;
     std::int64_t now_ms_ = 1000000;
     std::map<std::int32_t, Schedule> schedule_;
-    ClockInterface* previous_clock_ = nullptr;
     DefaultRenderingBuffer frame_;
     std::vector<Rect> invalid_;
     std::vector<Rect> last_tiles_;

@@ -13,9 +13,9 @@
 #include "skinui/spin.h"
 #include "skinui/switch.h"
 #include "skinui/text_box.h"
-#include "skinui/toolkit_globals.h"
 #include "skinui/vu_meter_rail.h"
 #include "skinui/window_offscreen.h"
+#include "sys/clock.h"
 #include "widget_test_support.h"
 
 #include <gtest/gtest.h>
@@ -302,13 +302,45 @@ TEST(SpinArrow, RefusedCaptureChangesNothingAndStartsNoTimer)
     }
 }
 
+// Each window times its controls with its own clock, so windows may go in any order: a
+// push button's pulse in the younger window follows that window's clock after the older
+// window has gone, and a control left without a window reads the system clock.
+TEST(WindowClock, WindowsDestroyedOutOfOrderKeepTheirOwnTime)
+{
+    Scene older(make_plain<PushButton>());
+    Scene younger(make_plain<PushButton>());
+    younger.window->advance(5.0);  // the two clocks differ from here on
+    EXPECT_EQ(older.control->window_time_s(), older.window->now_s());
+    EXPECT_EQ(younger.control->window_time_s(), younger.window->now_s());
+
+    older.window.reset();
+    auto& button = static_cast<PushButton&>(*younger.control);
+    button.set_pulse_duration(0.24);
+    younger.window->mouse_down({100, 100});
+    younger.window->mouse_up({100, 100});
+    younger.window->advance(0.12);  // the top of the pulse's triangle
+    EXPECT_NEAR(button.level(), 1.0, 1e-9);
+    younger.window->advance(0.15);
+    EXPECT_EQ(button.level(), 0.0);
+    EXPECT_FALSE(button.is_pulsing());
+    EXPECT_EQ(younger.control->window_time_s(), younger.window->now_s());
+
+    younger.window.reset();
+    for (Scene* s : {&older, &younger}) {
+        const double before = sys::get_time_s();
+        const double t = s->control->window_time_s();
+        EXPECT_GE(t, before);
+        EXPECT_LE(t, sys::get_time_s());
+    }
+}
+
 // A listener that lets the parameter arbitration decide, as the editor's parameter
 // listeners do: a value is allowed when its origin may claim the parameter now.
 class ArbitratedListener : public DefaultEventListener {
 public:
-    int check_value(ControlInterface&, double, int origin) override
+    int check_value(ControlInterface& control, double, int origin) override
     {
-        return priorities.claim(0, toolkit_time_s(), origin) ? 0 : 1;
+        return priorities.claim(0, control.window_time_s(), origin) ? 0 : 1;
     }
     fxbase::ParamPriorityList priorities{1};
 };

@@ -3,6 +3,7 @@
 
 #include "skinui/ctrl_group_node.h"
 #include "skinui/knob.h"
+#include "skinui/toolkit_globals.h"
 #include "skinui/window_offscreen.h"
 #include "tests/skinui/apic_builder.h"
 #include "widget_test_support.h"

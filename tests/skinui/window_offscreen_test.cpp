@@ -122,7 +122,7 @@ TEST_F(WindowFixture, TimersTickOnTheSteppedClock)
     EXPECT_EQ(window.timer_node(id), &painter);
 
     const double start = window.now_s();
-    EXPECT_EQ(toolkit_time_s(), start);
+    EXPECT_EQ(painter.window_time_s(), start);  // what its controls are told
     window.advance(0.1);
     ASSERT_EQ(painter.ticks.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
