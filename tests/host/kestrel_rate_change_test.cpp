@@ -51,6 +51,10 @@ TEST(KestrelRateChange, RateChangesWhileAudioRunsNeverMeetAProcessCall)
             ++blocks;
         }
     });
+    // A loaded machine may start the audio thread late: the changes must meet running audio.
+    while (blocks.load() == 0) {
+        std::this_thread::yield();
+    }
     const float rates[] = {48000.0f, 96000.0f, 44100.0f, 192000.0f};
     for (int i = 0; i < 200; ++i) {
         effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, rates[i % 4]);
