@@ -1,17 +1,15 @@
 // Per-sample cost of the small DSP blocks in the shapes the stages use them: a stereo
-// comb loop (delay read, resonant bell, damping shelf, RMS limiter, write), the two
+// comb voice as the engine runs it (delay read, resonant bell, damping shelf, RMS
+// limiter, write, input and envelope ramps), the two
 // oversampled filter sections per channel (four lanes, as the output stage runs them),
 // the saturation curve and the LFO.
 // Items are stereo frames.
 
-#include "dsp/biquad_proto.h"
 #include "dsp/disto_curve.h"
-#include "dsp/fractional_delay.h"
 #include "dsp/lfo_oscillator.h"
-#include "dsp/limiter_rms_1p.h"
-#include "dsp/one_pole_proto.h"
 #include "dsp/frame_pairs.h"
 #include "dsp/svf_stage.h"
+#include "dsp/synth_core.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,51 +20,27 @@ namespace {
 
 constexpr int kBlock = 64;
 
-struct CombPair {
-    dsp::FractionalDelayLine line;
-    BiquadProto bell;
-    OnePoleProto shelf;
-    dsp::LimiterRms1p limiter;
-
-    CombPair()
-    {
-        line.set_sample_rate(44100.0f);
-        line.set_delay(44100.0f / 220.0f + 1.0f);
-        line.set_gain(0.97f);
-        bell.set_prototype(0.9, 0.9, 0.9, 1.0, 0.7, 1.0);
-        bell.set_cutoff(1000.0f);
-        bell.design();
-        shelf.set_prototype(1.0, 0.5, 1.0, 1.0);
-        shelf.set_cutoff(3000.0f);
-        shelf.design();
-        limiter.set_gain(0.75f);
-        limiter.set_threshold(0.5625f);
-    }
-
-    void run(const float* in_l, const float* in_r, float* out_l, float* out_r, int n)
-    {
-        for (int i = 0; i < n; ++i) {
-            dsp::Pair y = limiter.process(shelf.process(bell.process(line.read_scaled())));
-            y += dsp::Pair::of(in_l[i], in_r[i]);
-            line.push(y);
-            out_l[i] = static_cast<float>(y.ch0());
-            out_r[i] = static_cast<float>(y.ch1());
-        }
-    }
-};
-
+// The production comb loop: one voice of a SynthCore in "Classic", 220 Hz, full
+// resonance of the bell, a damping shelf, sub-blocks of 64 frames as the engine runs them.
 void BM_CombLoopStereo(benchmark::State& state)
 {
-    auto comb = std::make_unique<CombPair>();
-    float in_l[kBlock], in_r[kBlock], out_l[kBlock], out_r[kBlock];
+    auto synth = std::make_unique<SynthCore>(nullptr);
+    synth->set_sample_rate(44100.0f);
+    synth->set_comb_freq(220.0f, 0.0f);
+    synth->set_fdbk_amount(0.97f);
+    synth->set_fdbk_filt_freq(1000.0f);
+    synth->set_reso(1.0f);
+    synth->set_damping(0.5f);
+    synth->set_mode(SynthCore::MODE_CLASSIC);
+    alignas(16) float in[2 * kBlock];
+    alignas(16) float out[2 * kBlock];
     for (int i = 0; i < kBlock; ++i) {
-        in_l[i] = 0.3f * std::sin(0.1f * i);
-        in_r[i] = 0.3f * std::cos(0.13f * i);
+        in[2 * i] = 0.3f * std::sin(0.1f * i);
+        in[2 * i + 1] = 0.3f * std::cos(0.13f * i);
     }
     for (auto _ : state) {
-        comb->run(in_l, in_r, out_l, out_r, kBlock);
-        benchmark::DoNotOptimize(out_l);
-        benchmark::DoNotOptimize(out_r);
+        synth->process_voices(out, in, kBlock, 0);
+        benchmark::DoNotOptimize(out);
     }
     state.SetItemsProcessed(state.iterations() * kBlock);
 }

@@ -110,8 +110,6 @@ void CombStage::update(int n)
 {
     flag_.test_and_clear();
 
-    synth_.set_mode(std::clamp(round_half_up(mode_.get_real_val()), 0, 2));
-
     comb_lfo_.update(n);
     // The pitch follows the parameter unsmoothed; the voices apply the LFO themselves,
     // one octave per unit of LFO value × depth.
@@ -128,4 +126,7 @@ void CombStage::update(int n)
     synth_.set_reso(clamp_float(fdbk_reso_lfo_.get_output(), 0.0f, 1.0f));
     fdbk_damp_lfo_.update(n);
     synth_.set_damping(clamp_float(fdbk_damp_lfo_.get_output(), 0.0f, 1.0f));
+    // The mode last: a voice it starts takes the settings above from its first sample,
+    // as one restarted after a reset does.
+    synth_.set_mode(std::clamp(round_half_up(mode_.get_real_val()), 0, 2));
 }

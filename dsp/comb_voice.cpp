@@ -62,6 +62,7 @@ void Voice::set_sample_rate(float fs)
     if (!(fs > 0.0f)) {
         return;
     }
+    plan_.len = 0;
     fs_ = fs;
     line_.set_sample_rate(fs);
     reso_filt_.set_sample_rate(fs);
@@ -187,6 +188,8 @@ void Voice::design_filters()
     reso_filt_.design();
     damp_filt_.set_cutoff(fdbk_filt_);
     damp_filt_.design();
+    st_.bell.load(reso_filt_);
+    st_.shelf.load(damp_filt_);
 }
 
 void Voice::start(int chn, int note, float pitch, float glide_time, float velocity, const Voice* from)
@@ -221,12 +224,24 @@ void Voice::start(int chn, int note, float pitch, float glide_time, float veloci
         // length is zeroed, so nothing of an earlier note leaks into this one.
         const int whole = std::max(old_whole, static_cast<int>(std::ceil(fs_ / freq_ + 1.0f)));
         line_.restart_at(static_cast<std::uint32_t>(whole + 4), static_cast<std::uint32_t>(whole));
-        st_ = LoopState{};
+        st_.bell.clear();
+        st_.shelf.clear();
+        st_.lx2 = st_.lms = V2d{};
     }
+}
+
+void Voice::clear()
+{
+    plan_.len = 0;
+    line_.clear();
+    st_.bell.clear();
+    st_.shelf.clear();
+    st_.lx2 = st_.lms = V2d{};
 }
 
 void Voice::kill()
 {
+    abandon_plan();
     gate_ = false;
     active_ = false;
     midi_chn_ = -1;
@@ -242,35 +257,30 @@ void Voice::release()
 
 // The comb loop of one voice (lanes 0 and 1) or of two voices side by side (lanes 0-1
 // and 2-3): the resonant bell, the damping shelf and the RMS limiter after the delay
-// read, then the input added. Coefficients per lane; the limiter's follower runs in
+// read, then the input added. The bell, the shelf and the limiter's follower run in
 // double precision, one register per voice.
 template <bool Pair>
 struct Voice::LoopKernel {
-    V4f b0, b1, b2, a1, a2, ob0, ob1, oa1;
+    dsp::BiquadLanes bell[2];
+    dsp::OnePoleLanes shelf[2];
     V2d lb[2], la[2];
-    V4f bx1, bx2, by1, by2, ox1, oy1;
     V2d lx2[2], lms[2];
 
     // y: the delay read (× loop gain), x: the input; answers the value written back.
     V4f step(V4f y, V4f x)
     {
         // Resonant bell, then the damping shelf.
-        const V4f yb = b0 * y + b1 * bx1 + b2 * bx2 - a1 * by1 - a2 * by2;
-        bx2 = bx1;
-        bx1 = y;
-        by2 = by1;
-        by1 = yb;
-        const V4f yo = ob0 * yb + ob1 * ox1 - oa1 * oy1;
-        ox1 = yb;
-        oy1 = yo;
+        const V2d yo_a = shelf[0].step(bell[0].step((V2d)_mm_cvtps_pd((__m128)y)));
+        V4f yo = (V4f)_mm_cvtpd_ps((__m128d)yo_a);
         // RMS limiter. The gain 0.75 / sqrt(ms) is taken in float (one float rounding
         // from the double formula) and is exactly 1 up to the threshold, as
         // sqrt(0.5625) = 0.75.
         const V2d abs_mask = (V2d)V2l{0x7fffffffffffffffLL, 0x7fffffffffffffffLL};
-        V4f level = (V4f)_mm_cvtpd_ps((__m128d)((V2l)follow(0, (V2d)_mm_cvtps_pd((__m128)yo)) & (V2l)abs_mask));
+        V4f level = (V4f)_mm_cvtpd_ps((__m128d)((V2l)follow(0, yo_a) & (V2l)abs_mask));
         if constexpr (Pair) {
-            const V2d xd = (V2d)_mm_cvtps_pd(_mm_movehl_ps((__m128)yo, (__m128)yo));
-            const V4f level_b = (V4f)_mm_cvtpd_ps((__m128d)((V2l)follow(1, xd) & (V2l)abs_mask));
+            const V2d yo_b = shelf[1].step(bell[1].step((V2d)_mm_cvtps_pd(_mm_movehl_ps((__m128)y, (__m128)y))));
+            yo = (V4f)_mm_movelh_ps((__m128)yo, _mm_cvtpd_ps((__m128d)yo_b));
+            const V4f level_b = (V4f)_mm_cvtpd_ps((__m128d)((V2l)follow(1, yo_b) & (V2l)abs_mask));
             level = (V4f)_mm_movelh_ps((__m128)level, (__m128)level_b);
         }
         const V4f gain = splat(LIM_GAIN) / (V4f)_mm_sqrt_ps(_mm_max_ps((__m128)level, (__m128)splat(LIM_THRESHOLD)));
@@ -296,21 +306,8 @@ static V4f join(V4f lo, V4f hi)
 template <bool Pair>
 void Voice::load_kernel(LoopKernel<Pair>& k, int v) const
 {
-    const auto put = [v](V4f& dst, V4f value) { dst = (v == 0) ? value : join(dst, value); };
-    put(k.b0, splat(reso_filt_.b0()));
-    put(k.b1, splat(reso_filt_.b1()));
-    put(k.b2, splat(reso_filt_.b2()));
-    put(k.a1, splat(reso_filt_.a1()));
-    put(k.a2, splat(reso_filt_.a2()));
-    put(k.ob0, splat(damp_filt_.b0()));
-    put(k.ob1, splat(damp_filt_.b1()));
-    put(k.oa1, splat(damp_filt_.a1()));
-    put(k.bx1, st_.bx1);
-    put(k.bx2, st_.bx2);
-    put(k.by1, st_.by1);
-    put(k.by2, st_.by2);
-    put(k.ox1, st_.ox1);
-    put(k.oy1, st_.oy1);
+    k.bell[v] = st_.bell;
+    k.shelf[v] = st_.shelf;
     k.lb[v] = V2d{limiter_.coef_b(), limiter_.coef_b()};
     k.la[v] = V2d{limiter_.coef_a(), limiter_.coef_a()};
     k.lx2[v] = st_.lx2;
@@ -320,39 +317,33 @@ void Voice::load_kernel(LoopKernel<Pair>& k, int v) const
 template <bool Pair>
 void Voice::store_kernel(const LoopKernel<Pair>& k, int v)
 {
-    const auto get = [v](V4f value) { return (v == 0) ? value : high_half(value); };
-    st_.bx1 = get(k.bx1);
-    st_.bx2 = get(k.bx2);
-    st_.by1 = get(k.by1);
-    st_.by2 = get(k.by2);
-    st_.ox1 = get(k.ox1);
-    st_.oy1 = get(k.oy1);
+    st_.bell = k.bell[v];
+    st_.shelf = k.shelf[v];
     st_.lx2 = k.lx2[v];
     st_.lms = k.lms[v];
 }
 
 // The delay line's side of the loop for one voice and one sub-block: the interpolated
 // read (lanes 0 and 1) and the write of the new frame. Moving: the delay and the gain
-// glide from the line's values to the voice's across the sub-block.
+// glide as the plan says; frame i of a part is frame i0 + i of the plan.
 template <bool Moving>
 class Voice::Taps {
 public:
-    Taps(Voice& v, int n)
+    Taps(Voice& v, int i0)
         : frames_(v.line_.use_frames())
         , mask_(v.line_.mask())
         , length_(v.line_.length())
         , write_(v.line_.write_index())
         , whole_(static_cast<std::uint32_t>(v.line_.whole_delay()))
-        , d0_(v.line_.delay())
-        , g0_(v.line_.gain())
+        , i0_(i0)
+        , d0_(v.plan_.d0)
+        , g0_(v.plan_.g0)
+        , dd_(v.plan_.dd)
+        , dg_(v.plan_.dg)
     {
         const dsp::LagrangeTaps& gc = v.line_.scaled_taps();
         gc01_ = V4f{gc[0], gc[0], gc[1], gc[1]};
         gc23_ = V4f{gc[2], gc[2], gc[3], gc[3]};
-        if constexpr (Moving) {
-            dd_ = (v.line_.clamp_delay(v.fs_ / v.freq_ + 1.0f) - d0_) / static_cast<float>(n);
-            dg_ = (v.loop_gain_ - g0_) / static_cast<float>(n);
-        }
     }
 
     // The four taps are contiguous (the line mirrors its first frames past the end):
@@ -361,8 +352,8 @@ public:
     V4f read(int i) const
     {
         if constexpr (Moving) {
-            const float g = g0_ + static_cast<float>(i) * dg_;
-            const dsp::SplitDelay sd = dsp::split_delay(d0_ + static_cast<float>(i) * dd_);
+            const float g = g0_ + static_cast<float>(i0_ + i) * dg_;
+            const dsp::SplitDelay sd = dsp::split_delay(d0_ + static_cast<float>(i0_ + i) * dd_);
             const dsp::LagrangeTaps c = dsp::lagrange_coefficients(sd.fraction);
             const float* t = frames_ + 2 * static_cast<std::size_t>((write_ - static_cast<std::uint32_t>(sd.whole)) & mask_);
             const V4f p01 = load4(t) * V4f{c[0], c[0], c[1], c[1]};
@@ -390,7 +381,8 @@ public:
 private:
     float* frames_;
     std::uint32_t mask_, length_, write_, whole_;
-    float d0_, g0_, dd_ = 0.0f, dg_ = 0.0f;
+    int i0_;
+    float d0_, g0_, dd_, dg_;
     V4f gc01_, gc23_;
 };
 
@@ -399,7 +391,7 @@ void Voice::run_loop(const float* in_pair, int n)
 {
     LoopKernel<false> k;
     load_kernel(k, 0);
-    Taps<Moving> taps(*this, n);
+    Taps<Moving> taps(*this, plan_.pos);
     for (int i = 0; i < n; ++i) {
         const V4f w = k.step(taps.read(i), load2(in_pair, static_cast<std::uint32_t>(i)));
         taps.write(w);
@@ -415,8 +407,8 @@ void Voice::run_pair_loop(Voice& a, Voice& b, const float* in_a, const float* in
     LoopKernel<true> k;
     a.load_kernel(k, 0);
     b.load_kernel(k, 1);
-    Taps<MovingA> taps_a(a, n);
-    Taps<MovingB> taps_b(b, n);
+    Taps<MovingA> taps_a(a, a.plan_.pos);
+    Taps<MovingB> taps_b(b, b.plan_.pos);
     for (int i = 0; i < n; ++i) {
         const auto f = static_cast<std::uint32_t>(i);
         const V4f w = k.step(join(taps_a.read(i), taps_b.read(i)), join(load2(in_a, f), load2(in_b, f)));
@@ -432,10 +424,10 @@ void Voice::run_pair_loop(Voice& a, Voice& b, const float* in_a, const float* in
     b.store_kernel(k, 1);
 }
 
-const float* Voice::begin_block(const float* in_pairs, int n, float& e0, float& e1)
+void Voice::begin_plan(int len)
 {
     if (pitch_.is_moving()) {
-        pitch_.advance(n);
+        pitch_.advance(len);
         compute_freq();
     }
     if (damping_dirty_) {
@@ -447,18 +439,35 @@ const float* Voice::begin_block(const float* in_pairs, int n, float& e0, float& 
         freq_dirty_ = false;
         design_filters();
     }
-    e0 = env_.value();
-    env_.advance(n);
-    e1 = env_.value();
+    Plan& p = plan_;
+    const float n = static_cast<float>(len);
+    p.len = len;
+    p.pos = 0;
+    p.e0 = env_.value();
+    env_.advance(len);
+    p.e1 = env_.value();
+    p.de = (p.e1 - p.e0) / n;
+    p.gi0 = prev_input_gain_;
+    p.gi1 = input_gain_;
+    p.dgi = (p.gi1 - p.gi0) / n;
+    p.moving = is_moving();
+    p.d0 = line_.delay();
+    p.g0 = line_.gain();
+    p.freq = freq_;
+    p.gain = loop_gain_;
+    p.dd = p.moving ? (line_.clamp_delay(fs_ / freq_ + 1.0f) - p.d0) / n : 0.0f;
+    p.dg = p.moving ? (loop_gain_ - p.g0) / n : 0.0f;
+}
 
+const float* Voice::part_input(const float* in_pairs, int n)
+{
     // The input scaled by the input gain ramp while the gate is open, else the silent
     // buffer.
     if (!gate_) {
-        return core_.use_silent_pairs();
+        return core_.use_silent_pairs() + 2 * plan_.pos;
     }
-    const float g0 = prev_input_gain_;
-    dsp::scale_ramp(in_pair_, in_pairs, n, g0, (input_gain_ - g0) / static_cast<float>(n));
-    dsp::add_anti_denormal_pairs(in_pair_, n);
+    dsp::scale_ramp(in_pair_, in_pairs, n, plan_.gi0, plan_.dgi, plan_.pos);
+    dsp::add_anti_denormal_pairs(in_pair_, n, plan_.pos, plan_.len);
     return in_pair_;
 }
 
@@ -467,48 +476,76 @@ bool Voice::is_moving() const
     return !(freq_ == line_freq_ && loop_gain_ == line_.gain());
 }
 
-void Voice::end_block(float* out_pairs, int n, float e0, float e1, bool moved)
+void Voice::end_part(float* out_pairs, int n)
 {
-    if (moved) {
-        line_.set_gain(loop_gain_);
-        set_line_freq(freq_);
+    Plan& p = plan_;
+    dsp::accumulate_ramp(out_pairs, out_pair_, n, amplitude_, p.e0, p.de, p.pos);
+    p.pos += n;
+    if (p.pos < p.len) {
+        return;
     }
-    dsp::accumulate_ramp(out_pairs, out_pair_, n, amplitude_, e0, (e1 - e0) / static_cast<float>(n));
-    if (!gate_ && e1 == 0.0f) {
+    p.len = 0;
+    if (p.moving) {
+        line_.set_gain(p.gain);
+        set_line_freq(p.freq);
+    }
+    if (!gate_ && p.e1 == 0.0f) {
         active_ = false;
         midi_chn_ = -1;
         note_ = -1;
     }
-    prev_input_gain_ = input_gain_;
+    prev_input_gain_ = p.gi1;
 }
 
-void Voice::process(float* out_pairs, const float* in_pairs, int n)
+void Voice::abandon_plan()
+{
+    Plan& p = plan_;
+    if (p.len == 0) {
+        return;
+    }
+    // A note starting within the plan: the line stays where the glide stands.
+    const float at = static_cast<float>(p.pos);
+    if (p.moving) {
+        line_.set_gain(p.g0 + at * p.dg);
+        line_.set_delay(p.d0 + at * p.dd);
+        line_freq_ = fs_ / (line_.delay() - 1.0f);
+    }
+    prev_input_gain_ = p.gi0 + at * p.dgi;
+    p.len = 0;
+}
+
+void Voice::process(float* out_pairs, const float* in_pairs, int n, int period_left)
 {
     if (n <= 0) {
         return;
     }
-    float e0 = 0.0f;
-    float e1 = 0.0f;
-    const float* in = begin_block(in_pairs, n, e0, e1);
-    const bool moving = is_moving();
-    if (moving) {
+    if (plan_.len == 0) {
+        begin_plan(period_left);
+    }
+    const float* in = part_input(in_pairs, n);
+    if (plan_.moving) {
         run_loop<true>(in, n);
     } else {
         run_loop<false>(in, n);
     }
-    end_block(out_pairs, n, e0, e1, moving);
+    end_part(out_pairs, n);
 }
 
-void Voice::process_pair(Voice& a, Voice& b, float* out_pairs, const float* in_pairs, int n)
+void Voice::process_pair(Voice& a, Voice& b, float* out_pairs, const float* in_pairs, int n, int period_left)
 {
     if (n <= 0) {
         return;
     }
-    float ea0 = 0.0f, ea1 = 0.0f, eb0 = 0.0f, eb1 = 0.0f;
-    const float* in_a = a.begin_block(in_pairs, n, ea0, ea1);
-    const float* in_b = b.begin_block(in_pairs, n, eb0, eb1);
-    const bool moving_a = a.is_moving();
-    const bool moving_b = b.is_moving();
+    if (a.plan_.len == 0) {
+        a.begin_plan(period_left);
+    }
+    if (b.plan_.len == 0) {
+        b.begin_plan(period_left);
+    }
+    const float* in_a = a.part_input(in_pairs, n);
+    const float* in_b = b.part_input(in_pairs, n);
+    const bool moving_a = a.plan_.moving;
+    const bool moving_b = b.plan_.moving;
     if (moving_a) {
         if (moving_b) {
             run_pair_loop<true, true>(a, b, in_a, in_b, n);
@@ -520,6 +557,6 @@ void Voice::process_pair(Voice& a, Voice& b, float* out_pairs, const float* in_p
     } else {
         run_pair_loop<false, false>(a, b, in_a, in_b, n);
     }
-    a.end_block(out_pairs, n, ea0, ea1, moving_a);
-    b.end_block(out_pairs, n, eb0, eb1, moving_b);
+    a.end_part(out_pairs, n);
+    b.end_part(out_pairs, n);
 }

@@ -5,6 +5,7 @@
 // coefficients and run side by side in one pass. Owned by the SynthCore; audio thread
 // only, except set_sample_rate (before audio runs; it resizes the delay lines).
 
+#include "dsp/biquad_lanes.h"
 #include "dsp/biquad_proto.h"
 #include "dsp/fractional_delay.h"
 #include "dsp/limiter_rms_1p.h"
@@ -50,12 +51,18 @@ public:
     // After a channel pitch offset change.
     void update_freq();
 
-    // Adds n <= 64 frames of this voice to out_pairs, fed from in_pairs (both left and
-    // right interleaved; in mono both lanes carry the one channel).
-    void process(float* out_pairs, const float* in_pairs, int n);
+    // Adds n frames of this voice to out_pairs, fed from in_pairs (both left and right
+    // interleaved; in mono both lanes carry the one channel). The glides, envelope and
+    // gain ramps are planned at a sub-block start for the `period_left` frames up to the
+    // next grid point and then run in as many parts as the caller cuts them into, with
+    // the same result; n never passes the plan's end.
+    void process(float* out_pairs, const float* in_pairs, int n, int period_left);
     // The same as a.process then b.process, with the two voices' loops side by side in
     // one register (the voices' sums reach out_pairs in that order).
-    static void process_pair(Voice& a, Voice& b, float* out_pairs, const float* in_pairs, int n);
+    static void process_pair(Voice& a, Voice& b, float* out_pairs, const float* in_pairs, int n, int period_left);
+    // Silence in the delay lines and the loop's filters, no plan under way (a reset, or a
+    // state that ran off to a non-finite value).
+    void clear();
 
     bool is_active() const override { return active_; }
     bool is_gate_open() const override { return gate_; }
@@ -71,6 +78,9 @@ public:
     int get_int_delay() const { return line_.whole_delay(); }
     int get_line_length() const { return static_cast<int>(line_.length()); }
     float get_amplitude() const { return amplitude_; }
+    // The loop's bell and damping shelf as they run (coefficients and histories).
+    const dsp::BiquadLanes& use_bell() const { return st_.bell; }
+    const dsp::OnePoleLanes& use_shelf() const { return st_.shelf; }
 
 private:
     void compute_freq();
@@ -84,12 +94,15 @@ private:
     template <bool Moving>
     class Taps;
 
-    // The sub-block's set-up: pitch glide, filter designs, envelope (e0 to e1) and the
-    // scaled input (answered). Then the loop, then end_block: the line takes the new
-    // delay and gain when they moved, the output is added, a released voice is freed.
-    const float* begin_block(const float* in_pairs, int n, float& e0, float& e1);
+    // A sub-block's plan of `len` frames: pitch glide, filter designs, envelope ramp, input
+    // gain ramp, the line's glide. Then per part: the scaled input (answered), the loop,
+    // end_part (output added; at the plan's end the line takes the new delay and gain,
+    // a released voice is freed). abandon_plan leaves the line where the part left it.
+    void begin_plan(int len);
+    const float* part_input(const float* in_pairs, int n);
     bool is_moving() const;
-    void end_block(float* out_pairs, int n, float e0, float e1, bool moved);
+    void end_part(float* out_pairs, int n);
+    void abandon_plan();
     template <bool Pair>
     void load_kernel(LoopKernel<Pair>& k, int v) const;
     template <bool Pair>
@@ -131,14 +144,25 @@ private:
     BiquadProto reso_filt_;
     OnePoleProto damp_filt_;
     dsp::LimiterRms1p limiter_;
-    // The loop's filter histories, lanes 0 and 1 for the left and right channel (the
-    // filter objects above supply the coefficients).
+    // The loop's bell and shelf with their coefficients (from the filter objects above)
+    // and histories, and the limiter's follower; lanes 0 and 1 for the left and right
+    // channel.
     struct LoopState {
-        dsp::V4f bx1{}, bx2{}, by1{}, by2{};
-        dsp::V4f ox1{}, oy1{};
+        dsp::BiquadLanes bell;
+        dsp::OnePoleLanes shelf;
         dsp::V2d lx2{}, lms{};
     };
     LoopState st_;
+    struct Plan {
+        int len = 0;  // 0: none under way
+        int pos = 0;
+        float e0 = 0.0f, de = 0.0f, e1 = 0.0f;  // envelope
+        float gi0 = 0.0f, dgi = 0.0f, gi1 = 0.0f;  // input gain
+        bool moving = false;
+        float d0 = 0.0f, dd = 0.0f, g0 = 0.0f, dg = 0.0f;  // the line's delay and gain
+        float freq = 0.0f, gain = 0.0f;  // where the line lands
+    };
+    Plan plan_;
 
     // One sub-block of scaled input and of the loop's output, left and right interleaved.
     alignas(16) float in_pair_[2 * MAX_BLOCK] = {};

@@ -49,18 +49,18 @@ void DistoStage::set_defaults()
     gain_lfo_.set_sub_defaults();
 }
 
-DistoStage::Shaper DistoStage::begin(int n)
+void DistoStage::update(int n)
 {
-    const float g0 = static_cast<float>(gain_lfo_.get_output());
+    g0_ = static_cast<float>(gain_lfo_.get_output());
     gain_lfo_.update(n);
     const float g1 = static_cast<float>(gain_lfo_.get_output());
-    const float dg = n > 0 ? (g1 - g0) / static_cast<float>(n) : 0.0f;
-    return Shaper(curve_, g0, dg);
+    dg_ = n > 0 ? (g1 - g0_) / static_cast<float>(n) : 0.0f;
 }
 
 void DistoStage::process(float* pairs, int n)
 {
-    Shaper shaper = begin(n);
+    update(n);
+    Shaper shaper = begin(0);
     int i = 0;
     for (; i + 2 <= n; i += 2) {
         _mm_storeu_ps(pairs + 2 * i, shaper.step2(_mm_loadu_ps(pairs + 2 * i)));

@@ -27,16 +27,19 @@ public:
     void reset();
     void set_defaults();
     void release() {}
-    // In place on n <= 64 frames, left and right interleaved (both lanes are shaped);
-    // advances the LFO object once.
+    // Once per control-rate sub-block of n frames: advances the LFO object and sets the
+    // gain ramp across the sub-block.
+    void update(int n);
+    // In place on n <= 64 frames, left and right interleaved (both lanes are shaped):
+    // update(n), then the sub-block whole.
     void process(float* pairs, int n);
 
     // The gain ramp and the curve on two frames per step, for a loop that runs other
-    // stages alongside: begin(n) advances the LFO object as process does, then step2 on
-    // frames 0-1, 2-3, ... in order (a last odd frame in lanes 0 and 1).
+    // stages alongside: begin(at) for a part starting at frame `at` of the sub-block,
+    // then step2 on its frames 0-1, 2-3, ... in order (a last odd frame in lanes 0 and 1).
     class Shaper {
     public:
-        Shaper(const dsp::DistoCurve& curve, float g0, float dg);
+        Shaper(const dsp::DistoCurve& curve, float g0, float dg, int at);
         __m128 step2(__m128 frames);
 
     private:
@@ -45,7 +48,7 @@ public:
         const char* table_;
         V4 g0_, dg_, index_, low_limit_, high_limit_;
     };
-    Shaper begin(int n);
+    Shaper begin(int at) const { return Shaper(curve_, g0_, dg_, at); }
 
     FullLfoParamBase& use_lfo() { return gain_lfo_; }
 
@@ -57,13 +60,15 @@ private:
     fxbase::ParamDistoGain gain_;
     FullLfoParam<DistoGainModifier, 1, DefaultAmpModifier> gain_lfo_;
     float fs_ = 44100.0f;
+    float g0_ = 1.0f;
+    float dg_ = 0.0f;
 };
 
-inline DistoStage::Shaper::Shaper(const dsp::DistoCurve& curve, float g0, float dg)
+inline DistoStage::Shaper::Shaper(const dsp::DistoCurve& curve, float g0, float dg, int at)
     : table_(reinterpret_cast<const char*>(curve.segments().coef.data()))
     , g0_{g0, g0, g0, g0}
     , dg_{dg, dg, dg, dg}
-    , index_{0.0f, 0.0f, 1.0f, 1.0f}
+    , index_{static_cast<float>(at), static_cast<float>(at), static_cast<float>(at + 1), static_cast<float>(at + 1)}
     , low_limit_{curve.low_limit(), curve.low_limit(), curve.low_limit(), curve.low_limit()}
     , high_limit_{curve.high_limit(), curve.high_limit(), curve.high_limit(), curve.high_limit()}
 {

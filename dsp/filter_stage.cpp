@@ -104,12 +104,13 @@ void FilterStage::reset()
 {
     cutoff_lfo_.reset(true);
     reso_lfo_.reset(true);
-    for (SvfStage& svf : svf_) {
-        svf.clear();
-    }
+    clear_sections();
     flag_.notify(type_param_);
     update(0);
     gain_.finish();
+    gain_g0_ = gain_.value();
+    gain_dg_ = 0.0f;
+    gain_on_ = std::fabs(gain_g0_ - 1.0f) > 0.001f;
     clip_.clear();
     for (PeakFollower& f : follower_) {
         f.restart();
@@ -139,6 +140,18 @@ void FilterStage::update(int n)
         volume_ = clamp_float(volume_param_.get_real_val(), 0.0f, 4.0f);
     }
     update_coefs();
+    gain_g0_ = gain_.value();
+    gain_.advance(n);
+    const float g1 = gain_.value();
+    gain_on_ = std::fabs(gain_g0_ - 1.0f) > 0.001f || std::fabs(g1 - 1.0f) > 0.001f;
+    gain_dg_ = n > 0 ? (g1 - gain_g0_) / static_cast<float>(n) : 0.0f;
+}
+
+void FilterStage::clear_sections()
+{
+    for (SvfStage& svf : svf_) {
+        svf.clear();
+    }
 }
 
 void FilterStage::update_coefs()
@@ -177,7 +190,7 @@ void FilterStage::process(float* pairs, int n)
     dsp::add_anti_denormal_pairs(pairs, n);
     dsp::Svf4 s = begin_sections();
     run_sections(type_, s, pairs, n);
-    finish(s, pairs, n);
+    finish(s, pairs, 0, n);
 }
 
 dsp::Svf4 FilterStage::begin_sections() const
@@ -189,17 +202,14 @@ dsp::Svf4 FilterStage::begin_sections() const
     return s;
 }
 
-void FilterStage::finish(const dsp::Svf4& s, float* pairs, int n)
+void FilterStage::finish(const dsp::Svf4& s, float* pairs, int at, int n)
 {
     for (int st = 0; st < 2; ++st) {
         svf_[st].store_lanes(s, st);
     }
 
-    const float g0 = gain_.value();
-    gain_.advance(n);
-    const float g1 = gain_.value();
-    if (std::fabs(g0 - 1.0f) > 0.001f || std::fabs(g1 - 1.0f) > 0.001f) {
-        dsp::scale_ramp(pairs, pairs, n, g0, (g1 - g0) / static_cast<float>(n));
+    if (gain_on_) {
+        dsp::scale_ramp(pairs, pairs, n, gain_g0_, gain_dg_, at);
     }
 
     if (metering_.load(std::memory_order_relaxed) != 0) {

@@ -45,7 +45,8 @@ public:
     void reset();
     void set_defaults();
     void release() {}
-    // Once per sub-block of n samples, before process.
+    // Once per control-rate sub-block of n samples, before process: the coefficients
+    // and the output gain ramp across the sub-block.
     void update(int n);
     // In place on n <= 64 frames, left and right interleaved (in mono both lanes carry
     // the channel; the channel count only decides the meters).
@@ -53,9 +54,12 @@ public:
     // process in parts, for a loop that runs the sections frame by frame together with
     // other stages: the anti-denormal offset is the caller's, then the sections from
     // begin_sections() through a dsp::SvfPipeline of get_type(), then finish() (states
-    // kept, output gain, meters).
+    // kept, output gain, meters) on the part's n frames, frames `at` .. at + n − 1 of the
+    // sub-block.
     dsp::Svf4 begin_sections() const;
-    void finish(const dsp::Svf4& sections, float* pairs, int n);
+    void finish(const dsp::Svf4& sections, float* pairs, int at, int n);
+    // Both sections' states back to silence (a state that ran off to a non-finite value).
+    void clear_sections();
 
     // Editor: metering on or off (off clears the peaks and the clip flag). Any thread.
     void set_metering(bool on);
@@ -98,6 +102,9 @@ private:
     int type_ = TYPE_LP;
     SvfStage svf_[2];
     LinearRamp gain_{0.1f, 1.0f};
+    float gain_g0_ = 1.0f;  // the ramp across the current sub-block
+    float gain_dg_ = 0.0f;
+    bool gain_on_ = false;
     int prev_type_ = -1;
     float prev_cutoff_ = -1.0f;
     float prev_reso_ = -1.0f;

@@ -85,13 +85,28 @@ inline void add_anti_denormal_pairs(float* pairs, int n)
     }
 }
 
-// dst[i] = src[i] × (g0 + i·dg), both lanes.
-inline void scale_ramp(float* dst, const float* src, int n, float g0, float dg)
+// The same offsets for frames `at` .. at + n − 1 of a sub-block of `period` frames
+// that is run in parts: the offsets land where they land when the sub-block runs whole.
+inline void add_anti_denormal_pairs(float* pairs, int n, int at, int period)
+{
+    if (at == 0 && n > 0) {
+        pairs[0] += 1e-20f * 5.0f;
+        pairs[1] += 1e-20f * 5.0f;
+    }
+    const int half = period / 2 - at;
+    if (half >= 0 && half < n) {
+        pairs[2 * half] -= 1e-20f * 3.0f;
+        pairs[2 * half + 1] -= 1e-20f * 3.0f;
+    }
+}
+
+// dst[i] = src[i] × (g0 + (i0 + i)·dg), both lanes (i0: where a ramp run in parts stands).
+inline void scale_ramp(float* dst, const float* src, int n, float g0, float dg, int i0 = 0)
 {
     const __m128 g0v = _mm_set1_ps(g0);
     const __m128 dgv = _mm_set1_ps(dg);
     const __m128 two = _mm_set1_ps(2.0f);
-    __m128 idx = frame_index2(0);
+    __m128 idx = frame_index2(i0);
     int i = 0;
     for (; i + 2 <= n; i += 2) {
         const __m128 g = _mm_add_ps(g0v, _mm_mul_ps(idx, dgv));
@@ -104,14 +119,14 @@ inline void scale_ramp(float* dst, const float* src, int n, float g0, float dg)
     }
 }
 
-// acc[i] += src[i] × (amp × (e0 + i·de)), both lanes.
-inline void accumulate_ramp(float* acc, const float* src, int n, float amp, float e0, float de)
+// acc[i] += src[i] × (amp × (e0 + (i0 + i)·de)), both lanes.
+inline void accumulate_ramp(float* acc, const float* src, int n, float amp, float e0, float de, int i0 = 0)
 {
     const __m128 ampv = _mm_set1_ps(amp);
     const __m128 e0v = _mm_set1_ps(e0);
     const __m128 dev = _mm_set1_ps(de);
     const __m128 two = _mm_set1_ps(2.0f);
-    __m128 idx = frame_index2(0);
+    __m128 idx = frame_index2(i0);
     int i = 0;
     for (; i + 2 <= n; i += 2) {
         const __m128 g = _mm_mul_ps(ampv, _mm_add_ps(e0v, _mm_mul_ps(idx, dev)));
@@ -122,6 +137,28 @@ inline void accumulate_ramp(float* acc, const float* src, int n, float amp, floa
         const __m128 g = _mm_mul_ps(ampv, _mm_add_ps(e0v, _mm_mul_ps(idx, dev)));
         store_frame(acc + 2 * i, _mm_add_ps(load_frame(acc + 2 * i), _mm_mul_ps(load_frame(src + 2 * i), g)));
     }
+}
+
+// NaN and ±infinity replaced by 0 in n frames (other values untouched); answers whether
+// there was any. Cheap enough for every sub-block: x − x is 0 exactly for finite x.
+inline bool zero_non_finite(float* pairs, int n)
+{
+    const __m128 zero = _mm_setzero_ps();
+    __m128 bad = zero;
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+        const __m128 x = _mm_loadu_ps(pairs + 2 * i);
+        const __m128 finite = _mm_cmpeq_ps(_mm_sub_ps(x, x), zero);
+        bad = _mm_or_ps(bad, _mm_andnot_ps(finite, _mm_castsi128_ps(_mm_set1_epi32(-1))));
+        _mm_storeu_ps(pairs + 2 * i, _mm_and_ps(x, finite));
+    }
+    if (i < n) {
+        const __m128 x = load_frame(pairs + 2 * i);
+        const __m128 finite = _mm_cmpeq_ps(_mm_sub_ps(x, x), zero);
+        bad = _mm_or_ps(bad, _mm_andnot_ps(finite, _mm_castsi128_ps(_mm_set1_epi32(-1))));
+        store_frame(pairs + 2 * i, _mm_and_ps(x, finite));
+    }
+    return _mm_movemask_ps(bad) != 0;
 }
 
 }  // namespace dsp

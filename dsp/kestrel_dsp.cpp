@@ -224,6 +224,7 @@ void KestrelDsp::process_block(float** outputs, float** inputs, int nbr_frames)
         comb_.reset();
         disto_.reset();
         filter_.reset();
+        grid_pos_ = 0;
     }
 
     bool right_in = true;
@@ -235,20 +236,27 @@ void KestrelDsp::process_block(float** outputs, float** inputs, int nbr_frames)
     right_in = right_in && have_pins && inputs[1] != nullptr;
     right_out = right_out && have_pins && outputs[1] != nullptr;
 
+    // The call runs in parts that end at the grid's sub-block boundaries or at its own
+    // end; the control-rate values move at each sub-block start only.
     int p = 0;
-    do {
-        const int n = std::min(total - p, MAX_SUB_BLOCK);
-        if (tempo_flag_.test_and_clear()) {
-            refresh_all();
+    while (p < total) {
+        const int at = grid_pos_;
+        const int n = std::min(total - p, MAX_SUB_BLOCK - at);
+        if (at == 0) {
+            if (tempo_flag_.test_and_clear()) {
+                refresh_all();
+            }
+            comb_.update(MAX_SUB_BLOCK);
+            filter_.update(MAX_SUB_BLOCK);
+            disto_.update(MAX_SUB_BLOCK);
         }
-        comb_.update(n);
-        filter_.update(n);
         if (have_pins) {
             const float* in_l = inputs[0] + p;
             const float* in_r = right_in ? inputs[1] + p : in_l;
             if (right_out) {
                 dsp::interleave(in_frames_, in_l, in_r, n);
-                run_path(2, outputs[0] + p, outputs[1] + p, n);
+                dsp::zero_non_finite(in_frames_, n);
+                run_path(2, outputs[0] + p, outputs[1] + p, at, n);
             } else {
                 // Mono: the average of two connected inputs, in both lanes.
                 for (int i = 0; i < n; ++i) {
@@ -256,32 +264,40 @@ void KestrelDsp::process_block(float** outputs, float** inputs, int nbr_frames)
                     in_frames_[2 * i] = x;
                     in_frames_[2 * i + 1] = x;
                 }
-                run_path(1, outputs[0] + p, nullptr, n);
+                dsp::zero_non_finite(in_frames_, n);
+                run_path(1, outputs[0] + p, nullptr, at, n);
             }
         }
+        grid_pos_ = (at + n) % MAX_SUB_BLOCK;
         p += n;
-    } while (p < total);
+    }
 
     synth_.end_block();
 }
 
-void KestrelDsp::run_path(int nbr_chn, float* out_l, float* out_r, int n)
+void KestrelDsp::run_path(int nbr_chn, float* out_l, float* out_r, int at, int n)
 {
     filter_.set_nbr_chn(nbr_chn);
-    synth_.process_voices(out_frames_, in_frames_, n);
+    synth_.process_voices(out_frames_, in_frames_, n, at);
     switch (filter_.get_type()) {
     case FilterStage::TYPE_BP:
-        run_output_chain<FilterStage::TYPE_BP>(n);
+        run_output_chain<FilterStage::TYPE_BP>(at, n);
         break;
     case FilterStage::TYPE_HP:
-        run_output_chain<FilterStage::TYPE_HP>(n);
+        run_output_chain<FilterStage::TYPE_HP>(at, n);
         break;
     case FilterStage::TYPE_PEAK:
-        run_output_chain<FilterStage::TYPE_PEAK>(n);
+        run_output_chain<FilterStage::TYPE_PEAK>(at, n);
         break;
     default:
-        run_output_chain<FilterStage::TYPE_LP>(n);
+        run_output_chain<FilterStage::TYPE_LP>(at, n);
         break;
+    }
+    // The input is finite, but a state may still run off (a finite input near the float
+    // limit): the recursive states start from silence again rather than stay poisoned.
+    if (dsp::zero_non_finite(out_frames_, n)) {
+        synth_.clear_states();
+        filter_.clear_sections();
     }
     dsp::deinterleave(out_l, out_r, out_frames_, n, adding_);
 }
@@ -291,29 +307,30 @@ void KestrelDsp::run_path(int nbr_chn, float* out_l, float* out_r, int n)
 // waiting out the others' latency. Each stage's arithmetic is its own (the same as its
 // process), in the same order.
 template <int Type>
-void KestrelDsp::run_output_chain(int n)
+void KestrelDsp::run_output_chain(int at, int n)
 {
     if (n <= 0) {
-        disto_.begin(n);  // the LFO still advances, as in DistoStage::process
         return;
     }
     float* const frames = out_frames_;
-    SynthCore::OutputHighPass hp = synth_.begin_output_filter();
-    DistoStage::Shaper shaper = disto_.begin(n);
+    dsp::BiquadLanes hp = synth_.begin_output_filter();
+    DistoStage::Shaper shaper = disto_.begin(at);
     dsp::Svf4 sections = filter_.begin_sections();
     dsp::SvfPipeline<Type> pipe(sections);
-    // The output filter's anti-denormal offset, added to its input at frames 0 and n/2.
-    const int half = n / 2;
+    // The output filter's anti-denormal offset, added to its input at frames 0 and 32 of
+    // the sub-block (-1: not in this part).
+    const int start = (at == 0) ? 0 : -1;
+    const int half = (MAX_SUB_BLOCK / 2 >= at && MAX_SUB_BLOCK / 2 < at + n) ? MAX_SUB_BLOCK / 2 - at : -1;
     const __m128 offset0 = _mm_set_ps(0.0f, 0.0f, 1e-20f * 5.0f, 1e-20f * 5.0f);
     const __m128 offset_half = _mm_set_ps(0.0f, 0.0f, -(1e-20f * 3.0f), -(1e-20f * 3.0f));
     for (int i = 0; i < n; i += 2) {
         const bool pair = i + 1 < n;
-        const __m128 a = (__m128)hp.step((dsp::V4f)dsp::load_frame(frames + 2 * i));
-        const __m128 b = pair ? (__m128)hp.step((dsp::V4f)dsp::load_frame(frames + 2 * i + 2)) : _mm_setzero_ps();
+        const __m128 a = hp.step(dsp::load_frame(frames + 2 * i));
+        const __m128 b = pair ? hp.step(dsp::load_frame(frames + 2 * i + 2)) : _mm_setzero_ps();
         const __m128 shaped = shaper.step2(_mm_movelh_ps(a, b));
         __m128 x0 = shaped;
         __m128 x1 = _mm_movehl_ps(shaped, shaped);
-        if (i == 0) {
+        if (i == start) {
             x0 = _mm_add_ps(x0, offset0);
         }
         if (i == half) {
@@ -332,7 +349,7 @@ void KestrelDsp::run_output_chain(int n)
     }
     dsp::store_frame(frames + 2 * n - 2, pipe.last());
     synth_.end_output_filter(hp);
-    filter_.finish(sections, frames, n);
+    filter_.finish(sections, frames, at, n);
 }
 
 int KestrelDsp::set_time_stamp(long offset)

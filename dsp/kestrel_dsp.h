@@ -86,10 +86,11 @@ public:
 
 private:
     void process_block(float** outputs, float** inputs, int nbr_frames);
-    // The sub-block's input frames are in in_frames_; out_r is null in mono.
-    void run_path(int nbr_chn, float* out_l, float* out_r, int n);
+    // n frames from frame `at` of the current control-rate sub-block; their input frames
+    // are in in_frames_; out_r is null in mono.
+    void run_path(int nbr_chn, float* out_l, float* out_r, int at, int n);
     template <int Type>
-    void run_output_chain(int n);
+    void run_output_chain(int at, int n);
 
     fxbase::HostDspInterface* host_dsp_ = nullptr;
     fxbase::GuiInterface* gui_ = nullptr;
@@ -98,6 +99,10 @@ private:
     fxbase::NotificationFlag flag2_;
     float fs_ = 44100.0f;
     std::atomic<std::uint8_t> reset_pending_{0};
+    // Where the stream stands in the control-rate grid: sub-blocks of MAX_BLOCK frames
+    // counted from the last reset, whatever sizes the host's process calls have, so the
+    // output does not depend on them. Audio thread.
+    int grid_pos_ = 0;
     bool adding_ = false;
     std::string program_name_;
     fxbase::PinGroup in_group_{"Input", "Left input", "Right input"};

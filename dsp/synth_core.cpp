@@ -9,9 +9,6 @@
 
 namespace {
 
-using dsp::V2d;
-using dsp::V2l;
-using dsp::V4f;
 
 constexpr float HP_FREQ = 10.0f;  // Hz
 constexpr double HP_Q = 0.75;
@@ -35,10 +32,8 @@ SynthCore::SynthCore(KestrelDsp* engine) : engine_(engine)
         silent_pairs_[2 * i] = silent_[i];
         silent_pairs_[2 * i + 1] = silent_[i];
     }
-    for (BiquadTyped& hp : hp_) {
-        hp.set_type(BiquadTyped::kHighPass, HP_Q);
-        hp.set_cutoff(HP_FREQ);
-    }
+    hp_design_.set_type(BiquadTyped::kHighPass, HP_Q);
+    hp_design_.set_cutoff(HP_FREQ);
     set_sample_rate(fs_);
 }
 
@@ -271,10 +266,9 @@ void SynthCore::set_sample_rate(float fs)
     for (Voice* v : voices_) {
         v->set_sample_rate(fs);
     }
-    for (BiquadTyped& hp : hp_) {
-        hp.set_sample_rate(fs);
-        hp.design();
-    }
+    hp_design_.set_sample_rate(fs);
+    hp_design_.design();
+    hp_.load(hp_design_);
 }
 
 void SynthCore::reset()
@@ -286,7 +280,21 @@ void SynthCore::reset()
     for (Voice* v : voices_) {
         v->kill();
     }
-    hp_x1_ = hp_x2_ = hp_y1_ = hp_y2_ = V4f{};
+    clear_states();
+    for (SynthGroup& group : groups_) {
+        group.last_voice_valid = false;
+    }
+    if (mode_ == MODE_CLASSIC || mode_ == MODE_MIDI_MONO) {
+        start_voice(0, 0, 48, 48.0f, 0.0f, 1.0f);
+    }
+}
+
+void SynthCore::clear_states()
+{
+    for (Voice* v : voices_) {
+        v->clear();
+    }
+    hp_.clear();
 }
 
 void SynthCore::end_block()
@@ -304,12 +312,12 @@ int SynthCore::get_nbr_active_voices() const
     return n;
 }
 
-void SynthCore::process_voices(float* out_pairs, const float* in_pairs, int n)
+void SynthCore::process_voices(float* out_pairs, const float* in_pairs, int n, int at)
 {
     std::memset(out_pairs, 0, static_cast<std::size_t>(n) * 2 * sizeof(float));
     int p = 0;
-    do {
-        int len = std::min(n - p, MAX_BLOCK);
+    while (p < n) {
+        int len = n - p;
         while (!queue_.empty() && queue_.front_stamp() <= block_pos_) {
             const SynthEvent* ev = queue_.front();
             queue_.pop_front();
@@ -318,56 +326,25 @@ void SynthCore::process_voices(float* out_pairs, const float* in_pairs, int n)
         if (!queue_.empty()) {
             len = std::min(len, static_cast<int>(queue_.front_stamp() - block_pos_));
         }
-        if (len > 0) {
-            // Active voices two at a time, side by side in one loop.
-            Voice* waiting = nullptr;
-            for (Voice* v : voices_) {
-                if (!v->is_active()) {
-                    continue;
-                }
-                if (waiting == nullptr) {
-                    waiting = v;
-                } else {
-                    Voice::process_pair(*waiting, *v, out_pairs + 2 * p, in_pairs + 2 * p, len);
-                    waiting = nullptr;
-                }
+        const int period_left = MAX_BLOCK - (at + p);
+        // Active voices two at a time, side by side in one loop.
+        Voice* waiting = nullptr;
+        for (Voice* v : voices_) {
+            if (!v->is_active()) {
+                continue;
             }
-            if (waiting != nullptr) {
-                waiting->process(out_pairs + 2 * p, in_pairs + 2 * p, len);
+            if (waiting == nullptr) {
+                waiting = v;
+            } else {
+                Voice::process_pair(*waiting, *v, out_pairs + 2 * p, in_pairs + 2 * p, len, period_left);
+                waiting = nullptr;
             }
+        }
+        if (waiting != nullptr) {
+            waiting->process(out_pairs + 2 * p, in_pairs + 2 * p, len, period_left);
         }
         block_pos_ += len;
         p += len;
-    } while (p < n);
-    dsp::add_anti_denormal_pairs(out_pairs, n);
-}
-
-void SynthCore::process(float* out_pairs, const float* in_pairs, int n)
-{
-    process_voices(out_pairs, in_pairs, n);
-    OutputHighPass hp = begin_output_filter();
-    for (int i = 0; i < n; ++i) {
-        dsp::store_frame(out_pairs + 2 * i, (__m128)hp.step((V4f)dsp::load_frame(out_pairs + 2 * i)));
     }
-    end_output_filter(hp);
-}
-
-SynthCore::OutputHighPass SynthCore::begin_output_filter() const
-{
-    // Both channels side by side with the coefficients the (identical) output filters
-    // designed; lanes 0 and 1 are the left and right histories.
-    const BiquadTyped& hp = hp_[0];
-    const auto pair = [](double c) {
-        const float f = static_cast<float>(c);
-        return V4f{f, f, 0.0f, 0.0f};
-    };
-    return {pair(hp.b0()), pair(hp.b1()), pair(hp.b2()), pair(hp.a1()), pair(hp.a2()), hp_x1_, hp_x2_, hp_y1_, hp_y2_};
-}
-
-void SynthCore::end_output_filter(const OutputHighPass& hp)
-{
-    hp_x1_ = hp.x1;
-    hp_x2_ = hp.x2;
-    hp_y1_ = hp.y1;
-    hp_y2_ = hp.y2;
+    dsp::add_anti_denormal_pairs(out_pairs, n, at, MAX_BLOCK);
 }

@@ -7,6 +7,7 @@
 // that runs process, between two process calls (the queue has no lock). set_sample_rate
 // runs before audio starts.
 
+#include "dsp/biquad_lanes.h"
 #include "dsp/biquad_typed.h"
 #include "dsp/comb_voice.h"
 #include "dsp/queue_time_stamped.h"
@@ -67,32 +68,24 @@ public:
     void set_damping(float m);
 
     void set_sample_rate(float fs);
-    // Every voice killed, output filters cleared; queued events stay for the next block.
+    // Every voice killed and silent, output filters cleared; in the modes with one
+    // always running voice that voice starts again, as in a new instance. Queued events
+    // stay for the next block.
     void reset();
-    // out_pairs = the sum of the voices for n <= 64 frames fed from in_pairs (left and
-    // right interleaved), through the output high-pass.
-    void process(float* out_pairs, const float* in_pairs, int n);
+    // Delay lines and filter histories back to silence, voices and events as they are:
+    // after a state ran off to a non-finite value.
+    void clear_states();
 
-    // The output high-pass on one frame (lanes 0 and 1), coefficients and histories held
-    // in registers for a loop.
-    struct OutputHighPass {
-        dsp::V4f b0, b1, b2, a1, a2, x1, x2, y1, y2;
-        dsp::V4f step(dsp::V4f x)
-        {
-            const dsp::V4f y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-            x2 = x1;
-            x1 = x;
-            y2 = y1;
-            y1 = y;
-            return y;
-        }
-    };
-    // process in parts, for a loop that runs the high-pass frame by frame together with
-    // the stages after it: process_voices (the sum with its anti-denormal offset), then
+    // The sum of the voices into out_pairs for n frames fed from in_pairs (left and right
+    // interleaved), with its anti-denormal offset; the frames are `at` .. at + n − 1 of a
+    // control-rate sub-block of MAX_BLOCK frames (at + n <= MAX_BLOCK). Then the output
+    // high-pass, run frame by frame by the caller together with the stages after it:
     // begin_output_filter(), a step per frame, end_output_filter() to keep the histories.
-    void process_voices(float* out_pairs, const float* in_pairs, int n);
-    OutputHighPass begin_output_filter() const;
-    void end_output_filter(const OutputHighPass& hp);
+    void process_voices(float* out_pairs, const float* in_pairs, int n, int at);
+    dsp::BiquadLanes begin_output_filter() const { return hp_; }
+    void end_output_filter(const dsp::BiquadLanes& hp) { hp_ = hp; }
+    // The high-pass's design (its coefficients are the ones the output filter runs).
+    const BiquadTyped& use_output_filter_design() const { return hp_design_; }
     // Pending events dispatched; the event clock returns to 0.
     void end_block();
 
@@ -138,8 +131,8 @@ private:
     SVoiceAllocAlgoSimple algo_;
     int nbr_voices_ = NBR_VOICES;
     std::int32_t block_pos_ = 0;
-    std::array<BiquadTyped, 2> hp_;
-    dsp::V4f hp_x1_{}, hp_x2_{}, hp_y1_{}, hp_y2_{};
+    BiquadTyped hp_design_;
+    dsp::BiquadLanes hp_;
 
     int mode_ = -1;
     float base_freq_ = 440.0f;

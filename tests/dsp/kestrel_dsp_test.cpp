@@ -290,7 +290,7 @@ TEST(FullLfoParam, DepthZeroGivesTheSmoothedBase)
 TEST(KestrelDsp, SubBlocksOfAtMost64)
 {
     // With an LFO running, control-rate updates show where the sub-blocks fall: one call
-    // of 150 frames must equal calls of 64, 64 and 22 frames exactly.
+    // of 150 frames must equal calls of 64, 64 and 22 frames exactly, and any other cut.
     auto make = [] {
         auto drv = std::make_unique<DspDriver>();
         drv->set_real(28, 1.0);    // "Filt LFO per": 1 beat
@@ -319,7 +319,8 @@ TEST(KestrelDsp, SubBlocksOfAtMost64)
     auto c = make();
     const std::vector<float> whole = render(*a, {150});
     EXPECT_EQ(whole, render(*b, {64, 64, 22}));
-    EXPECT_NE(whole, render(*c, {75, 75}));
+    // The grid runs on across calls: 75 + 75 is cut into 64, 11 | 53, 22 and sounds the same.
+    EXPECT_EQ(whole, render(*c, {75, 75}));
 }
 
 TEST(KestrelDsp, AddingEqualsReplacingPlusPriorOutput)

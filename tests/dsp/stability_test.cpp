@@ -39,6 +39,6 @@ TEST_P(Stability, RandomSessionStaysFiniteAndBounded)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, Stability, ::testing::Values(44100.0f, 96000.0f, 192000.0f));
+INSTANTIATE_TEST_SUITE_P(Rates, Stability, ::testing::Values(44100.0f, 96000.0f, 192000.0f, 384000.0f));
 
 }  // namespace
