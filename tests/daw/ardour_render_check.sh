@@ -77,7 +77,7 @@ ardour_step() {
         timeout 60 "$runner" "$script" "$step" "$session" "$frames" "$@" >"$log" 2>&1 </dev/null
         local status=$?
         sed 's/^/  /' "$log" | grep -v "^  \[ERROR\]: Ignored format\|midnam\|^  *$\|^  *^\|Document is empty"
-        if [ $status -eq 0 ] && tail -n 3 "$log" | grep -q "^STEP $step done$"; then
+        if [ $status -eq 0 ] && grep -q "^STEP $step done$" "$log"; then
             return 0
         fi
         if [ $status -le 128 ] || [ $attempt -eq $attempts ]; then

@@ -13,9 +13,10 @@
 --                              the parameters P at V; export reloaded.wav
 --
 -- Exports are 32-bit float WAV files of the master bus, samples 0..FRAMES, written into DIR.
--- One export per run, as the last thing: Ardour 7.3 sometimes crashes while it tears an
--- export down, and the caller then runs the step again. The last line printed is
--- "STEP <name> done"; anything else is a failure.
+-- One export per run, and the session saved only after it: Ardour 7.3 sometimes crashes
+-- while it tears an export down, and the caller then runs the step again from the state
+-- the previous step saved. The last line printed is "STEP <name> done"; anything else is
+-- a failure.
 
 local step, dir, frames = arg[1], arg[2], tonumber(arg[3])
 local name = ARDOUR.LuaAPI.path_get_basename(dir or "")
@@ -76,6 +77,10 @@ local function place_region(path)
     local f = assert(io.open(path, "r"))
     local xml = f:read("a")
     f:close()
+    for c = 1, 2 do
+        assert(xml:find('name="' .. track_name .. '/audio_out ' .. c .. '">%s*<Connection other="Master/audio_in ' .. c
+            .. '"/>'), "the track is not saved connected to the master bus")
+    end
     local counter = tonumber(xml:match('id%-counter="(%d+)"'))
     local playlist = xml:match('<Playlist id="(%d+)" name="' .. track_name .. '"')
     assert(counter and playlist, "unexpected session file")
@@ -112,6 +117,17 @@ function steps.create()
     local tracks = session:new_audio_track(2, 2, nil, 1, track_name, ARDOUR.PresentationInfo.max_order,
         ARDOUR.TrackMode.Normal, true)
     assert(tracks:size() == 1, "no track")
+    -- Ardour connects a new track to the master bus from a thread of its own, often only
+    -- after a save that follows at once: the track would be saved unconnected and every
+    -- export silent. Connected here, for sure.
+    local out = tracks:front():output()
+    for c = 0, 1 do
+        local port = out:audio(c)
+        local master = "Master/audio_in " .. (c + 1)
+        if not port:connected_to(master) then
+            assert(out:connect(port, master, nil) == 0, "cannot connect the track to " .. master)
+        end
+    end
     session:save_state("", false, false, false, false, false)
 end
 
@@ -126,8 +142,8 @@ function steps.render()
     proc = ARDOUR.LuaAPI.new_plugin(session, plugin_name, ARDOUR.PluginType.LXVST, "")
     assert(not proc:isnil(), plugin_name .. " is not in Ardour's plug-in list")
     assert(route:add_processor_by_index(proc, 0, nil, true) == 0, "cannot insert " .. plugin_name)
-    session:save_state("", false, false, false, false, false)
     export(session, "plain")
+    session:save_state("", false, false, false, false, false)
 end
 
 function steps.change()
@@ -144,8 +160,8 @@ function steps.change()
     proc:deactivate()
     assert(ARDOUR.LuaAPI.wait_for_process_callback(2, 10000), "the engine does not run")
     proc:activate()
-    session:save_state("", false, false, false, false, false)
     export(session, "changed")
+    session:save_state("", false, false, false, false, false)
 end
 
 function steps.reload()
