@@ -65,12 +65,13 @@ cat >"$workdir/config/ardour7/export/kestrel-test.preset" <<'EOF'
 EOF
 [ -f "/usr/share/ardour7/export/BWAV 32float Export.format" ] || fail "Ardour's float WAV export format is missing"
 
-# One step of the session script. Ardour 7.3 itself sometimes dies while it tears an
-# export down (free() of a bad pointer in its export graph reset, on its engine thread; seen
-# in one export of four to eight, also with none of our code loaded); a step that dies by
-# a signal is run again, up to three times, and the log says so.
+# One step of the session script. Ardour 7.3 itself sometimes dies during an export (a
+# free() of a bad pointer when its export graph is reset on its engine thread; seen in one
+# export of eight on a quiet machine and up to one in three on a loaded one, the same with
+# one of Ardour's own plug-ins in place of ours); a step that dies by a signal is run
+# again, up to five times, and the log says so.
 ardour_step() {
-    local step=$1 attempt log attempts=3
+    local step=$1 attempt log attempts=5
     shift
     for attempt in $(seq 1 $attempts); do
         log="$workdir/$step-$attempt.log"

@@ -44,17 +44,22 @@ local function wanted_parameters()
     return list
 end
 
-local function kestrel_on(session)
+-- The saved session, loaded: the session, its track and the plug-in on the track (nil
+-- when there is none).
+local function load()
+    local session = load_session(dir, name)
+    assert(session, "cannot load the session")
+    assert(session:get_block_size() == block, "engine block size " .. session:get_block_size())
     local route = session:route_by_name(track_name)
     assert(not route:isnil(), "no track " .. track_name)
     local i = 0
     while true do
         local proc = route:nth_plugin(i)
         if proc:isnil() then
-            return route, nil
+            return session, route, nil
         end
         if proc:display_name() == plugin_name then
-            return route, proc
+            return session, route, proc
         end
         i = i + 1
     end
@@ -132,10 +137,7 @@ function steps.create()
 end
 
 function steps.render()
-    local session = load_session(dir, name)
-    assert(session, "cannot load the session")
-    assert(session:get_block_size() == block, "engine block size " .. session:get_block_size())
-    local route, proc = kestrel_on(session)
+    local session, route, proc = load()
     assert(proc == nil, "the new session already holds " .. plugin_name)
     assert(route:to_track():playlist():region_list():size() == 1, "the input region did not load")
     ARDOUR.LuaAPI.list_plugins()  -- reads the scan cache
@@ -147,9 +149,7 @@ function steps.render()
 end
 
 function steps.change()
-    local session = load_session(dir, name)
-    assert(session, "cannot load the session")
-    local _, proc = kestrel_on(session)
+    local session, _, proc = load()
     assert(proc, plugin_name .. " did not come back with the session")
     for _, p in ipairs(wanted_parameters()) do
         assert(ARDOUR.LuaAPI.set_processor_param(proc, p.index, p.value), "cannot set parameter " .. p.index)
@@ -165,9 +165,7 @@ function steps.change()
 end
 
 function steps.reload()
-    local session = load_session(dir, name)
-    assert(session, "cannot load the session")
-    local _, proc = kestrel_on(session)
+    local session, _, proc = load()
     assert(proc, plugin_name .. " did not come back with the session")
     for _, p in ipairs(wanted_parameters()) do
         local value = ARDOUR.LuaAPI.get_processor_param(proc, p.index)
