@@ -158,6 +158,9 @@ TEST(KestrelAbiThreads, AutomationInterfaceMidiAndAudioAtOnce)
         }
     });
 
+    // A host's MIDI input thread: what its ports receive reaches the plug-in in the event
+    // list of the next block (the plug-in's own system ports are not reachable through the
+    // record, and a build machine has no MIDI device).
     std::thread midi([&] {
         wait_for_go();
         std::mt19937 random(33);
