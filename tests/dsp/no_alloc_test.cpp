@@ -1,86 +1,13 @@
 // The audio path must never allocate: this program replaces the global allocation
-// functions with counting ones and counts what a long random session allocates.
+// functions with counting ones (tests/support/counting_allocator.h) and counts what a long
+// random session allocates.
 
 #include "tests/dsp/random_session.h"
+#include "tests/support/counting_allocator.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-#if defined(__GNUC__) && !defined(__clang__)
-// GCC pairs the replaced operator new with the free() in the replaced operator delete
-// and reports a mismatch when optimising; both sides here use malloc and free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-namespace {
-
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-
-void* counted_alloc(std::size_t size)
-{
-    if (g_counting.load(std::memory_order_relaxed)) {
-        g_allocations.fetch_add(1, std::memory_order_relaxed);
-    }
-    void* p = std::malloc(size == 0 ? 1 : size);
-    if (p == nullptr) {
-        throw std::bad_alloc();
-    }
-    return p;
-}
-
-}  // namespace
-
-void* operator new(std::size_t size)
-{
-    return counted_alloc(size);
-}
-
-void* operator new[](std::size_t size)
-{
-    return counted_alloc(size);
-}
-
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    try {
-        return counted_alloc(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    try {
-        return counted_alloc(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
+#include <cmath>
 
 namespace {
 
@@ -94,25 +21,22 @@ TEST(AudioThread, NoAllocationInProcessParameterChangesAndMidi)
         for (int b = 0; b < 50; ++b) {
             session.step();
         }
-        g_allocations.store(0);
-        g_counting.store(true);
+        test_support::start_counting_allocations();
         int calls = 0;
         bool finite = true;
         for (; calls < 3000; ++calls) {
             const float peak = session.step();
             finite = finite && !std::isnan(peak);
         }
-        g_counting.store(false);
-        EXPECT_EQ(g_allocations.load(), 0) << "mode " << mode;
+        EXPECT_EQ(test_support::stop_counting_allocations(), 0) << "mode " << mode;
         EXPECT_TRUE(finite);
     }
     // The counter itself works.
-    g_allocations.store(0);
-    g_counting.store(true);
+    test_support::start_counting_allocations();
     auto* probe = new int(3);
-    g_counting.store(false);
+    const long counted = test_support::stop_counting_allocations();
     delete probe;
-    EXPECT_EQ(g_allocations.load(), 1);
+    EXPECT_EQ(counted, 1);
 }
 
 }  // namespace

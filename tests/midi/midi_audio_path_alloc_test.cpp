@@ -9,34 +9,9 @@
 #include "frame/vst2_midi.h"
 #include "midi_test_support.h"
 #include "sys/persistent_key_list.h"
+#include "tests/support/counting_allocator.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-// The replaced operators pair malloc with free; the compiler cannot see that through
-// inlining.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<int> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size)
-{
-    if (g_counting.load(std::memory_order_relaxed)) {
-        g_allocations.fetch_add(1, std::memory_order_relaxed);
-    }
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -129,8 +104,7 @@ TEST(MidiAudioPath, AllocatesNothing)
         VstEvent* events[4];
     } list = {4, 0, {pointers[0], pointers[1], pointers[2], pointers[3]}};
 
-    g_allocations.store(0);
-    g_counting.store(true);
+    test_support::start_counting_allocations();
     for (int block = 0; block < 20; ++block) {
         system->listener->on_short_message(0x90, 64, 90, 0);
         system->listener->on_short_message(0xB0, 1, 10 + block, 0);
@@ -139,8 +113,7 @@ TEST(MidiAudioPath, AllocatesNothing)
         mgr.send_param(0, 12, 0.25f);  // echo on the audio thread
         mgr.end_block();
     }
-    g_counting.store(false);
-    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(test_support::stop_counting_allocations(), 0);
     EXPECT_GT(receiver.calls, 40);
     EXPECT_GT(cmd.calls, 20);
     mgr.apply_pending();
