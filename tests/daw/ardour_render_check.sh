@@ -69,11 +69,23 @@ EOF
 # free() of a bad pointer when its export graph is reset on its engine thread; seen in one
 # export of eight on a quiet machine and up to one in three on a loaded one, the same with
 # one of Ardour's own plug-ins in place of ours); a step that dies by a signal is run
-# again, up to five times, and the log says so.
+# again from the session as it was before the step, up to eight times, and the log says so.
 ardour_step() {
-    local step=$1 attempt log attempts=5
+    local step=$1 attempt log attempts=8 saved=$workdir/session-before-$1
     shift
+    # A crash may come after the step saved part of its work; every attempt starts from
+    # the session as it stood before the step.
+    rm -rf "$saved"
+    if [ -d "$session" ]; then
+        cp -a "$session" "$saved" || fail "cannot keep a copy of the session"
+    fi
     for attempt in $(seq 1 $attempts); do
+        if [ $attempt -gt 1 ]; then
+            rm -rf "$session"
+            if [ -d "$saved" ]; then
+                cp -a "$saved" "$session" || fail "cannot restore the session"
+            fi
+        fi
         log="$workdir/$step-$attempt.log"
         timeout 60 "$runner" "$script" "$step" "$session" "$frames" "$@" >"$log" 2>&1 </dev/null
         local status=$?
@@ -85,9 +97,6 @@ ardour_step() {
             fail "Ardour step '$step' ended with status $status"
         fi
         echo "RETRY: Ardour died with status $status in step '$step' (Ardour's own crash, see above); running the step again"
-        if [ "$step" = create ]; then
-            rm -rf "$session"
-        fi
     done
 }
 
@@ -105,9 +114,9 @@ echo "== the saved session loaded again"
 ardour_step reload "${ardour_params[@]}"
 
 echo "== the same input through kestrel-render"
-"$render" --quiet --block $block --program 0 "$workdir/plugins/kestrel.so" "$workdir/input-lead.wav" \
+"$render" --quiet --tail 0 --block $block --program 0 "$workdir/plugins/kestrel.so" "$workdir/input-lead.wav" \
     "$workdir/reference-plain.wav" || fail "kestrel-render failed"
-"$render" --quiet --block $block --program 0 "${render_params[@]}" "$workdir/plugins/kestrel.so" \
+"$render" --quiet --tail 0 --block $block --program 0 "${render_params[@]}" "$workdir/plugins/kestrel.so" \
     "$workdir/input-lead.wav" "$workdir/reference-changed.wav" || fail "kestrel-render failed"
 
 failed=0
