@@ -5,14 +5,13 @@
 // share its coefficients. Coefficients and history are double: at cutoffs far below the
 // rate (20 Hz at 384 kHz) float coefficients move the poles so far that a bell of gain
 // 2 comes out near 1, and a float history would add audible rounding noise; a pair of
-// doubles costs the same as a pair of floats in one SSE2 register.
+// doubles costs the same as a pair of floats in one SSE2 register. dsp::BiquadLanes runs
+// the designed section on both channels in the audio path.
 //
 // Usage contract: audio thread. set_prototype / set_sample_rate / set_cutoff store their
 // values; design() turns them into the digital coefficients (call it once after a batch
-// of changes). process(x, ch) per sample; process_pair for both channels at once.
+// of changes). process(x, ch) per sample.
 // clear() zeroes the history. No allocation.
-
-#include "dsp/stereo_pair.h"
 
 #include <cstdint>
 
@@ -57,21 +56,6 @@ public:
         y1_[ch] = y;
         return static_cast<float>(y);
     }
-    // Both channels at once; the same result as process(x, 0) and process(x, 1).
-    dsp::Pair process(dsp::Pair x)
-    {
-        const dsp::Pair x1 = dsp::Pair::load(x1_);
-        const dsp::Pair y1 = dsp::Pair::load(y1_);
-        const dsp::Pair y = dsp::Pair::load(c_.b0) * x + dsp::Pair::load(c_.b1) * x1 +
-                            dsp::Pair::load(c_.b2) * dsp::Pair::load(x2_) - dsp::Pair::load(c_.a1) * y1 -
-                            dsp::Pair::load(c_.a2) * dsp::Pair::load(y2_);
-        x1.store(x2_);
-        x.store(x1_);
-        y1.store(y2_);
-        y.store(y1_);
-        return y;
-    }
-    void process_pair(float v[kChannels]) { process(dsp::Pair::load_floats(v)).store_floats(v); }
     // In place over n samples of one channel.
     void process_block(float* buffer, int n, int ch = 0)
     {
@@ -91,7 +75,6 @@ private:
     Prototype proto_{1.0, 0.0, 0.0, 1.0, 0.0, 0.0};
     float sample_rate_ = 44100.0f;
     float cutoff_ = 1000.0f;
-    // Each coefficient twice, ready for the paired path.
     struct Coefficients {
         double b0[2] = {1.0, 1.0};
         double b1[2] = {0.0, 0.0};

@@ -33,7 +33,7 @@ class KestrelDsp : public virtual fxbase::DspInterface,
 public:
     static constexpr int NBR_PARAM = 37;
     static constexpr int NBR_LFO = 8;
-    static constexpr int MAX_SUB_BLOCK = 64;
+    static constexpr int MAX_SUB_BLOCK = dsp::kSubBlock;
 
     KestrelDsp();
     ~KestrelDsp() override = default;
@@ -99,7 +99,7 @@ private:
     fxbase::NotificationFlag flag2_;
     float fs_ = 44100.0f;
     std::atomic<std::uint8_t> reset_pending_{0};
-    // Where the stream stands in the control-rate grid: sub-blocks of MAX_BLOCK frames
+    // Where the stream stands in the control-rate grid: sub-blocks of MAX_SUB_BLOCK frames
     // counted from the last reset, whatever sizes the host's process calls have, so the
     // output does not depend on them. Audio thread.
     int grid_pos_ = 0;

@@ -5,11 +5,9 @@
 //
 // Usage contract: audio thread. set_sample_rate (and set_time) recompute the follower;
 // set_gain / set_threshold take effect at once; process(x, ch) per sample, up to two
-// channels with independent followers, or process(Pair) for both at once (the same
-// results, one square root and one division for the two). clear() zeroes the history.
+// channels with independent followers (the comb voice runs the same follower on both
+// channels in its loop, from coef_b / coef_a). clear() zeroes the history.
 // No allocation.
-
-#include "dsp/stereo_pair.h"
 
 #include <cmath>
 #include <numbers>
@@ -61,18 +59,6 @@ public:
         }
         return x;
     }
-    dsp::Pair process(dsp::Pair x)
-    {
-        const dsp::Pair x2 = x * x;
-        const dsp::Pair ms = dsp::Pair::both(b_) * (x2 + dsp::Pair::load(prev_x2_)) - dsp::Pair::both(a_) * dsp::Pair::load(ms_);
-        x2.store(prev_x2_);
-        ms.store(ms_);
-        const dsp::Pair level = abs(ms);
-        // Lanes at or below the threshold pass; the others are scaled (a quiet lane's
-        // unused quotient may be infinite and is discarded by the select).
-        return select_greater(level, dsp::Pair::both(threshold_), x * (dsp::Pair::both(gain_) / sqrt(level)), x);
-    }
-    void process_pair(float v[kChannels]) { process(dsp::Pair::load_floats(v)).store_floats(v); }
 
     void clear()
     {

@@ -2,14 +2,12 @@
 // OnePoleProto: a first-order section designed from an analog prototype
 // H(s) = (p0 + p1·s) / (r0 + r1·s), s normalised to the cutoff, by the bilinear
 // transform with pre-warping. Holds the history of up to two channels. Double
-// coefficients and history, like BiquadProto, so the comb's feedback chain stays in one
-// register format (dsp::Pair) from the delay read to the limiter.
+// coefficients and history, like BiquadProto; dsp::OnePoleLanes runs the designed
+// section on both channels in the audio path.
 //
 // Usage contract: audio thread. Store prototype, rate and cutoff, then design();
-// process(x, ch) per sample, or process(Pair) for both channels (the same results).
+// process(x, ch) per sample.
 // clear() zeroes the history. No allocation.
-
-#include "dsp/stereo_pair.h"
 
 class OnePoleProto {
 public:
@@ -44,15 +42,6 @@ public:
         y1_[ch] = y;
         return static_cast<float>(y);
     }
-    dsp::Pair process(dsp::Pair x)
-    {
-        const dsp::Pair y = dsp::Pair::load(b0_) * x + dsp::Pair::load(b1_) * dsp::Pair::load(x1_) -
-                            dsp::Pair::load(a1_) * dsp::Pair::load(y1_);
-        x.store(x1_);
-        y.store(y1_);
-        return y;
-    }
-    void process_pair(float v[kChannels]) { process(dsp::Pair::load_floats(v)).store_floats(v); }
 
     void clear()
     {
@@ -65,7 +54,6 @@ private:
     Prototype proto_{1.0, 0.0, 1.0, 0.0};
     float sample_rate_ = 44100.0f;
     float cutoff_ = 1000.0f;
-    // Each coefficient twice, ready for the paired path.
     double b0_[2] = {1.0, 1.0};
     double b1_[2] = {0.0, 0.0};
     double a1_[2] = {0.0, 0.0};

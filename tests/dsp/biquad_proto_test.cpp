@@ -1,3 +1,4 @@
+#include "dsp/biquad_lanes.h"
 #include "dsp/biquad_proto.h"
 
 #include "tests/dsp/filter_response.h"
@@ -74,19 +75,23 @@ TEST(BiquadProto, ProcessRunsTheDifferenceEquationPerChannel)
     EXPECT_NEAR(filter_test::sine_amplitude([&](float x) { return f.process(x, 1); }, 5000.0, 44100.0),
                 analog_gain(0.5, 0.5, 0.5, 1.0, 0.25, 1.0, 5000.0, 1000.0, 44100.0), 2e-3);
 
-    // The pair path equals two single-channel runs; clear() forgets the history.
+    // The audio path's two-lane section equals two single-channel runs; clear() forgets
+    // the history.
     BiquadProto a = f;
     BiquadProto b = f;
     a.clear();
     b.clear();
+    dsp::BiquadLanes lanes;
+    lanes.load(f);
     for (int i = 0; i < 200; ++i) {
         float v[2] = {std::sin(0.1f * i), (i == 3) ? 1.0f : 0.0f};
         const float l = b.process(v[0], 0);
         const float r = b.process(v[1], 1);
-        a.process_pair(v);
+        dsp::store_frame(v, lanes.step(dsp::load_frame(v)));
         ASSERT_EQ(v[0], l);
         ASSERT_EQ(v[1], r);
     }
+    a.process(1.0f, 0);
     a.clear();
     EXPECT_EQ(a.process(0.0f, 0), 0.0f);
     EXPECT_EQ(a.process(0.0f, 1), 0.0f);

@@ -70,25 +70,14 @@ TEST(LimiterRms1p, ChannelsFollowIndependently)
     dsp::LimiterRms1p lim = comb_limiter(48000.0f);
     float v[2] = {0.0f, 0.0f};
     for (int i = 0; i < 4800; ++i) {
-        v[0] = 3.0f;
-        v[1] = 0.25f;
-        lim.process_pair(v);
+        v[0] = lim.process(3.0f, 0);
+        v[1] = lim.process(0.25f, 1);
     }
     EXPECT_NEAR(v[0], 0.75f, 1e-3f);  // DC of 3: ms → 9, 3 · 0.75 / 3
     EXPECT_EQ(v[1], 0.25f);
     EXPECT_NEAR(lim.mean_square(0), 9.0, 1e-3);
     EXPECT_NEAR(lim.mean_square(1), 0.0625, 1e-5);
 
-    // The paired path matches the single-channel one to the bit, limited or not.
-    dsp::LimiterRms1p single = lim;
-    for (int i = 0; i < 2000; ++i) {
-        float w[2] = {2.5f * std::sin(0.01f * i), (i < 1000) ? 0.3f : -1.5f};
-        const float l = single.process(w[0], 0);
-        const float r = single.process(w[1], 1);
-        lim.process_pair(w);
-        ASSERT_EQ(w[0], l) << i;
-        ASSERT_EQ(w[1], r) << i;
-    }
     lim.clear();
     EXPECT_EQ(lim.mean_square(0), 0.0);
     EXPECT_EQ(lim.process(0.7f, 0), 0.7f);
