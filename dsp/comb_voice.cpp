@@ -46,6 +46,7 @@ void Voice::set_sample_rate(float fs)
     limiter_.set_sample_rate(fs);
     limiter_.set_gain(LIM_GAIN);
     limiter_.set_threshold(LIM_THRESHOLD);
+    st_.limiter.load(limiter_);
     freq_limit_ = fs / 4.0f;
     pitch_.set_sample_rate(fs);
     env_.set_sample_rate(fs);
@@ -202,7 +203,7 @@ void Voice::start(int chn, int note, float pitch, float glide_time, float veloci
         line_.restart_at(static_cast<std::uint32_t>(whole + 4), static_cast<std::uint32_t>(whole));
         st_.bell.clear();
         st_.shelf.clear();
-        st_.lx2 = st_.lms = V2d{};
+        st_.limiter.clear();
     }
 }
 
@@ -212,7 +213,7 @@ void Voice::clear()
     line_.clear();
     st_.bell.clear();
     st_.shelf.clear();
-    st_.lx2 = st_.lms = V2d{};
+    st_.limiter.clear();
 }
 
 void Voice::kill()
@@ -239,8 +240,7 @@ template <bool Pair>
 struct Voice::LoopKernel {
     dsp::BiquadLanes bell[2];
     dsp::OnePoleLanes shelf[2];
-    V2d lb[2], la[2];
-    V2d lx2[2], lms[2];
+    dsp::LimiterLanes limiter[2];
 
     // y: the delay read (× loop gain), x: the input; answers the value written back.
     V4f step(V4f y, V4f x)
@@ -251,23 +251,13 @@ struct Voice::LoopKernel {
         // RMS limiter. The gain 0.75 / sqrt(ms) is taken in float (one float rounding
         // from the double formula) and is exactly 1 up to the threshold, as
         // sqrt(0.5625) = 0.75.
-        V4f level = dsp::to_float(dsp::abs(follow(0, yo_a)));
+        V4f level = dsp::to_float(dsp::abs(limiter[0].follow(yo_a)));
         if constexpr (Pair) {
             const V2d yo_b = shelf[1].step(bell[1].step(dsp::to_double(dsp::high_half(y))));
             yo = dsp::join(yo, dsp::to_float(yo_b));
-            level = dsp::join(level, dsp::to_float(dsp::abs(follow(1, yo_b))));
+            level = dsp::join(level, dsp::to_float(dsp::abs(limiter[1].follow(yo_b))));
         }
-        const V4f gain = dsp::splat(LIM_GAIN) / dsp::sqrt(dsp::max(level, dsp::splat(LIM_THRESHOLD)));
-        return yo * gain + x;
-    }
-    // Mean square of voice v's channels.
-    V2d follow(int v, V2d xd)
-    {
-        const V2d x2 = xd * xd;
-        const V2d ms = lb[v] * (x2 + lx2[v]) - la[v] * lms[v];
-        lx2[v] = x2;
-        lms[v] = ms;
-        return ms;
+        return yo * dsp::LimiterLanes::scale(level, LIM_GAIN, LIM_THRESHOLD) + x;
     }
 };
 
@@ -276,10 +266,7 @@ void Voice::load_kernel(LoopKernel<Pair>& k, int v) const
 {
     k.bell[v] = st_.bell;
     k.shelf[v] = st_.shelf;
-    k.lb[v] = V2d{limiter_.coef_b(), limiter_.coef_b()};
-    k.la[v] = V2d{limiter_.coef_a(), limiter_.coef_a()};
-    k.lx2[v] = st_.lx2;
-    k.lms[v] = st_.lms;
+    k.limiter[v] = st_.limiter;
 }
 
 template <bool Pair>
@@ -287,8 +274,7 @@ void Voice::store_kernel(const LoopKernel<Pair>& k, int v)
 {
     st_.bell = k.bell[v];
     st_.shelf = k.shelf[v];
-    st_.lx2 = k.lx2[v];
-    st_.lms = k.lms[v];
+    st_.limiter = k.limiter[v];
 }
 
 // The delay line's side of the loop for one voice and one part of a sub-block: the

@@ -153,7 +153,7 @@ private:
     struct LoopState {
         dsp::BiquadLanes bell;
         dsp::OnePoleLanes shelf;
-        dsp::V2d lx2{}, lms{};
+        dsp::LimiterLanes limiter;
     };
     LoopState st_;
     struct Plan {

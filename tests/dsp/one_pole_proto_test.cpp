@@ -2,6 +2,7 @@
 #include "dsp/one_pole_proto.h"
 
 #include "tests/dsp/filter_response.h"
+#include "tests/dsp/reference_filters.h"
 
 #include <gtest/gtest.h>
 
@@ -60,12 +61,14 @@ TEST(OnePoleProto, ProcessPerChannel)
     f.set_sample_rate(44100.0f);
     f.set_cutoff(1000.0f);
     f.design();
-    EXPECT_NEAR(filter_test::sine_amplitude([&](float x) { return f.process(x, 1); }, 1000.0, 44100.0),
-                std::sqrt(0.5), 2e-3);
-    // A step settles at 1 on the driven channel and leaves the other silent.
-    f.clear();
+    // The audio path's two-lane section.
     dsp::OnePoleLanes lanes;
     lanes.load(f);
+    EXPECT_NEAR(filter_test::sine_amplitude([&](float x) { return static_cast<float>(lanes.step(dsp::V2d{0.0, x})[1]); },
+                                            1000.0, 44100.0),
+                std::sqrt(0.5), 2e-3);
+    // A step settles at 1 on the driven channel and leaves the other silent.
+    lanes.clear();
     float y = 0.0f;
     for (int i = 0; i < 5000; ++i) {
         float v[2] = {1.0f, 0.0f};
@@ -76,7 +79,7 @@ TEST(OnePoleProto, ProcessPerChannel)
     EXPECT_NEAR(y, 1.0f, 1e-5f);
 
     // The audio path's two-lane section is bit for bit the single-channel formula.
-    OnePoleProto single = f;
+    dsptest::OnePoleReference single(f);
     for (int i = 0; i < 5000; ++i) {
         single.process(1.0f, 0);
         single.process(0.0f, 1);
@@ -89,9 +92,8 @@ TEST(OnePoleProto, ProcessPerChannel)
         ASSERT_EQ(v[0], l) << i;
         ASSERT_EQ(v[1], r) << i;
     }
-    f.process(1.0f);
-    f.clear();
-    EXPECT_EQ(f.process(0.0f), 0.0f);
+    lanes.clear();
+    EXPECT_EQ(lanes.step(dsp::V2d{})[0], 0.0);
 }
 
 }  // namespace
