@@ -1,5 +1,8 @@
-// Engine speed: stereo 44.1 kHz in 512-frame host blocks. The counter "x_realtime" is
-// audio seconds processed per second of CPU time.
+// Speed of the whole engine as the plug-in runs it: KestrelDsp::process_replacing on
+// stereo 44.1 kHz noise in 512-frame host blocks, for the start-up program, each
+// built-in program (one held note where it plays MIDI notes), ten held "MIDI Poly"
+// voices and a silent decaying tail. The counter "x_realtime" is audio seconds
+// processed per second of CPU time.
 
 #include "tests/dsp/dsp_driver.h"
 
