@@ -3,8 +3,8 @@
 // through a resonant bell, a damping shelf and an RMS limiter and is fed back with the
 // loop gain; the input is added at the line's entry. Both channels share one set of
 // coefficients and run side by side in one pass. Owned by the SynthCore; audio thread
-// only, except set_sample_rate (before audio runs; it zeroes the delay lines and sizes
-// their active region within the buffers they hold from construction).
+// only, except set_sample_rate (while no audio runs: it sizes the delay lines for the
+// rate, reallocating them when their length changes, and zeroes them).
 
 #include "dsp/biquad_lanes.h"
 #include "dsp/biquad_proto.h"
@@ -32,8 +32,8 @@ public:
 
     explicit Voice(SynthCore& core);
 
-    // Zeroes the delay lines and sizes their active region, redesigns the filters; not
-    // on the audio thread.
+    // Sizes (reallocating when the length changes) and zeroes the delay lines, redesigns
+    // the filters; not on the audio thread.
     void set_sample_rate(float fs);
 
     // Comb settings, each recomputing what depends on it.

@@ -6,12 +6,12 @@
 // The first three frames are mirrored past the end, so the four taps are always
 // contiguous and one stereo read is two unaligned SSE loads.
 //
-// Usage contract: construct off the audio thread (allocates the buffer for the highest
-// supported rate once); afterwards nothing allocates. set_sample_rate sizes and zeroes
-// the active region; set_delay / set_gain fix the still delay and its scaled weights.
-// The audio loop opens a Cursor on the line for a run of frames: per frame one read
-// (read() at the still delay, read_at(delay, gain) for a moving one), then write(); the
-// cursor hands the write position back when it closes.
+// Usage contract: construction and set_sample_rate run off the audio thread (audio
+// stopped): they size the buffer for the rate in force, allocating only when that size
+// changes, and zero it. Afterwards nothing allocates. set_delay / set_gain fix the still
+// delay and its scaled weights. The audio loop opens a Cursor on the line for a run of
+// frames: per frame one read (read() at the still delay, read_at(delay, gain) for a
+// moving one), then write(); the cursor hands the write position back when it closes.
 // The value read is the one written delay − 1 samples before the next write: a loop of
 // read → filters → write has a period of delay − 1 samples.
 
@@ -61,15 +61,13 @@ public:
 
     static constexpr std::uint32_t kMirror = 3;  // frames copied past the end
 
-    FractionalDelayLine() : buffer_(new float[(kMaxLength + kMirror) * kChannels]())
-    {
-        set_sample_rate(44100.0f);
-    }
+    FractionalDelayLine() { set_sample_rate(44100.0f); }
 
-    // Sizes the active buffer for delays down to the lowest frequency: longest delay
+    // Sizes the buffer for delays down to the lowest frequency: longest delay
     // M = ceil(fs / 20) + 2, length the smallest power of two above M + 2 (4096 at
-    // 44.1 kHz). Zeroes it and restarts the write position. Rates above the supported
-    // maximum use the largest buffer (longest_delay() then caps the delay).
+    // 44.1 kHz). Reallocates when the length changes, zeroes the buffer and restarts the
+    // write position. Rates above the supported maximum use the largest buffer
+    // (longest_delay() then caps the delay). Not on the audio thread.
     void set_sample_rate(float rate)
     {
         const float fs = (rate > 0.0f && std::isfinite(rate)) ? rate : 44100.0f;
@@ -77,6 +75,9 @@ public:
         std::uint32_t length = 8;
         while (length < kMaxLength && static_cast<double>(length) <= longest + 2.0) {
             length <<= 1;
+        }
+        if (length != length_ || buffer_ == nullptr) {
+            buffer_.reset(new float[static_cast<std::size_t>(length + kMirror) * kChannels]);
         }
         length_ = length;
         mask_ = length - 1;
@@ -88,7 +89,7 @@ public:
     // write position.
     float longest_delay() const { return static_cast<float>(length_ - 4); }
 
-    // Zeroes the whole active buffer and the write position.
+    // Zeroes the whole buffer and the write position.
     void clear()
     {
         std::fill(buffer_.get(), buffer_.get() + static_cast<std::size_t>(length_ + kMirror) * kChannels, 0.0f);

@@ -51,6 +51,7 @@ public:
     const fxbase::PinGroup& use_out_group(int /*index*/) const override { return out_group_; }
     double get_min_sample_freq() const override { return 44100.0; }
     double get_max_sample_freq() const override { return 384000.0; }
+    // Sizes the voices' delay lines for the rate (allocating when their length changes).
     void set_sample_freq(double fs) override;
     int get_nbr_param() const override { return NBR_PARAM; }
     fxbase::NormalizedParamInterface* use_param(int index) override;
