@@ -283,22 +283,45 @@ void Voice::store_kernel(const LoopKernel<Pair>& k, int v)
 template <bool Moving>
 class Voice::Taps {
 public:
-    Taps(Voice& v, int i0) : line_(v.line_), i0_(i0), d0_(v.plan_.d0), g0_(v.plan_.g0), dd_(v.plan_.dd), dg_(v.plan_.dg) {}
+    Taps(Voice& v, int i0)
+        : line_(v.line_)
+        , index_(static_cast<float>(i0))
+        , d0_(v.plan_.d0)
+        , g0_(v.plan_.g0)
+        , dd_(v.plan_.dd)
+        , dg_(v.plan_.dg)
+    {
+    }
 
-    V4f read(int i) const
+    // The next frame's read.
+    V4f read()
     {
         if constexpr (Moving) {
-            const float g = g0_ + static_cast<float>(i0_ + i) * dg_;
-            return line_.read_at(d0_ + static_cast<float>(i0_ + i) * dd_, g);
+            const float i = index_;
+            index_ += 1.0f;
+            return line_.read_at(d0_ + i * dd_, g0_ + i * dg_);
         } else {
             return line_.read();  // the loop gain is folded into the weights
         }
     }
     void write(V4f w) { line_.write(w); }
 
+    // Both voices' next reads (lanes 0-1 of a, 2-3 of b), when both delays move: the
+    // two glides and the two sets of weights side by side.
+    static V4f read_both(Taps& a, Taps& b)
+    {
+        static_assert(Moving, "only moving delays glide");
+        const V4f i{a.index_, a.index_, b.index_, b.index_};
+        a.index_ += 1.0f;
+        b.index_ += 1.0f;
+        const V4f delays = V4f{a.d0_, a.d0_, b.d0_, b.d0_} + i * V4f{a.dd_, a.dd_, b.dd_, b.dd_};
+        const V4f gains = V4f{a.g0_, a.g0_, b.g0_, b.g0_} + i * V4f{a.dg_, a.dg_, b.dg_, b.dg_};
+        return dsp::FractionalDelayLine::Cursor::read_at(a.line_, b.line_, delays, gains);
+    }
+
 private:
     dsp::FractionalDelayLine::Cursor line_;
-    int i0_;
+    float index_;  // frame of the plan (exact in float: at most 64)
     float d0_, g0_, dd_, dg_;
 };
 
@@ -309,7 +332,7 @@ void Voice::run_loop(const float* in_pair, int n)
     load_kernel(k, 0);
     Taps<Moving> taps(*this, plan_.pos);
     for (int i = 0; i < n; ++i) {
-        const V4f w = k.step(taps.read(i), load2(in_pair, static_cast<std::uint32_t>(i)));
+        const V4f w = k.step(taps.read(), load2(in_pair, static_cast<std::uint32_t>(i)));
         taps.write(w);
         store2(out_pair_, static_cast<std::uint32_t>(i), w);
     }
@@ -326,7 +349,13 @@ void Voice::run_pair_loop(Voice& a, Voice& b, const float* in_a, const float* in
     Taps<MovingB> taps_b(b, b.plan_.pos);
     for (int i = 0; i < n; ++i) {
         const auto f = static_cast<std::uint32_t>(i);
-        const V4f w = k.step(dsp::join(taps_a.read(i), taps_b.read(i)), dsp::join(load2(in_a, f), load2(in_b, f)));
+        V4f y;
+        if constexpr (MovingA && MovingB) {
+            y = Taps<true>::read_both(taps_a, taps_b);
+        } else {
+            y = dsp::join(taps_a.read(), taps_b.read());
+        }
+        const V4f w = k.step(y, dsp::join(load2(in_a, f), load2(in_b, f)));
         const V4f w_b = dsp::high_half(w);
         taps_a.write(w);
         taps_b.write(w_b);

@@ -192,14 +192,31 @@ public:
     }
     // gain × the value at `delay` samples (4 .. longest_delay()), for a delay that moves
     // from frame to frame.
-    V4f read_at(float delay, float gain) const
+    V4f read_at(float delay, float gain) const { return read_at(*this, *this, splat(delay), splat(gain)); }
+    // Two lines read at moving delays in one pass: lanes 0 and 1 from `a` at delays[0]
+    // × gains[0], lanes 2 and 3 from `b` at delays[2] × gains[2] (each value given in
+    // both lanes of its line). The weights of both lines come out of one register: the
+    // split n = ceil(D), φ = n − D by truncation (D >= 4), then the Lagrange weights of
+    // lagrange_coefficients lane by lane, the sum ((c0·t0 + c1·t1) + c2·t2) + c3·t3.
+    static V4f read_at(const Cursor& a, const Cursor& b, V4f delays, V4f gains)
     {
-        const SplitDelay sd = split_delay(delay);
-        const LagrangeTaps c = lagrange_coefficients(sd.fraction);
-        const float* t = taps_at(static_cast<std::uint32_t>(sd.whole));
-        const V4f p01 = load4(t) * V4f{c[0], c[0], c[1], c[1]};
-        const V4f p23 = load4(t + 4) * V4f{c[2], c[2], c[3], c[3]};
-        return (((p01 + high_half(p01)) + p23) + high_half(p23)) * splat(gain);
+        const V4i down = __builtin_convertvector(delays, V4i);
+        const V4i whole = down - (__builtin_convertvector(down, V4f) < delays);  // true is −1
+        const V4f phi = __builtin_convertvector(whole, V4f) - delays;
+        const V4f pm1 = phi - splat(1.0f);
+        const V4f pm2 = phi - splat(2.0f);
+        const V4f pp1 = phi + splat(1.0f);
+        const V4f c0 = -phi * pm1 * pm2 * splat(1.0f / 6.0f);
+        const V4f c1 = pp1 * pm1 * pm2 * splat(0.5f);
+        const V4f c2 = -pp1 * phi * pm2 * splat(0.5f);
+        const V4f c3 = pp1 * phi * pm1 * splat(1.0f / 6.0f);
+        const float* ta = a.taps_at(static_cast<std::uint32_t>(whole[0]));
+        const float* tb = b.taps_at(static_cast<std::uint32_t>(whole[2]));
+        const V4f t0 = join(load_frame(ta), load_frame(tb));
+        const V4f t1 = join(load_frame(ta + 2), load_frame(tb + 2));
+        const V4f t2 = join(load_frame(ta + 4), load_frame(tb + 4));
+        const V4f t3 = join(load_frame(ta + 6), load_frame(tb + 6));
+        return (((c0 * t0 + c1 * t1) + c2 * t2) + c3 * t3) * gains;
     }
 
     // Lanes 0 and 1 of `frame` at the write position (and its mirror), which moves on.
