@@ -306,16 +306,23 @@ public:
     }
     void write(V4f w) { line_.write(w); }
 
-    // Both voices' next reads (lanes 0-1 of a, 2-3 of b), when both delays move: the
-    // two glides and the two sets of weights side by side.
-    static V4f read_both(Taps& a, Taps& b)
+    // Both voices' glides side by side (lanes 0-1 of a, 2-3 of b), held in registers
+    // over a loop: frame index, delay and gain at frame 0 and their steps.
+    struct Glides {
+        V4f i, d0, dd, g0, dg;
+    };
+    static Glides glides(const Taps& a, const Taps& b)
     {
         static_assert(Moving, "only moving delays glide");
-        const V4f i{a.index_, a.index_, b.index_, b.index_};
-        a.index_ += 1.0f;
-        b.index_ += 1.0f;
-        const V4f delays = V4f{a.d0_, a.d0_, b.d0_, b.d0_} + i * V4f{a.dd_, a.dd_, b.dd_, b.dd_};
-        const V4f gains = V4f{a.g0_, a.g0_, b.g0_, b.g0_} + i * V4f{a.dg_, a.dg_, b.dg_, b.dg_};
+        return {V4f{a.index_, a.index_, b.index_, b.index_}, V4f{a.d0_, a.d0_, b.d0_, b.d0_},
+                V4f{a.dd_, a.dd_, b.dd_, b.dd_}, V4f{a.g0_, a.g0_, b.g0_, b.g0_}, V4f{a.dg_, a.dg_, b.dg_, b.dg_}};
+    }
+    // Both voices' next reads, when both delays move.
+    static V4f read_both(Taps& a, Taps& b, Glides& g)
+    {
+        const V4f delays = g.d0 + g.i * g.dd;
+        const V4f gains = g.g0 + g.i * g.dg;
+        g.i += dsp::splat(1.0f);
         return dsp::FractionalDelayLine::Cursor::read_at(a.line_, b.line_, delays, gains);
     }
 
@@ -347,11 +354,15 @@ void Voice::run_pair_loop(Voice& a, Voice& b, const float* in_a, const float* in
     b.load_kernel(k, 1);
     Taps<MovingA> taps_a(a, a.plan_.pos);
     Taps<MovingB> taps_b(b, b.plan_.pos);
+    [[maybe_unused]] typename Taps<true>::Glides glides{};
+    if constexpr (MovingA && MovingB) {
+        glides = Taps<true>::glides(taps_a, taps_b);
+    }
     for (int i = 0; i < n; ++i) {
         const auto f = static_cast<std::uint32_t>(i);
         V4f y;
         if constexpr (MovingA && MovingB) {
-            y = Taps<true>::read_both(taps_a, taps_b);
+            y = Taps<true>::read_both(taps_a, taps_b, glides);
         } else {
             y = dsp::join(taps_a.read(), taps_b.read());
         }
