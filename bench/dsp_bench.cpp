@@ -1,5 +1,9 @@
-// Engine speed: stereo 44.1 kHz in 512-frame host blocks. The counter "x_realtime" is
-// audio seconds processed per second of CPU time.
+// Speed of the whole engine as the plug-in runs it: KestrelDsp::process_replacing on
+// stereo 44.1 kHz noise in 512-frame host blocks, for the start-up program, each
+// built-in program (one held note where it plays MIDI notes), ten held "MIDI Poly"
+// voices and a silent decaying tail; and the creation of an instance at 44.1 kHz (as a
+// host creates one: construction, init, defaults, rate). The counter "x_realtime" is audio seconds
+// processed per second of CPU time.
 
 #include "tests/dsp/dsp_driver.h"
 
@@ -121,5 +125,14 @@ void BM_ClassicSilentTail(benchmark::State& state)
         benchmark::Counter(static_cast<double>(BLOCK) / FS, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_ClassicSilentTail)->Arg(0)->Arg(30);
+
+void BM_NewInstance(benchmark::State& state)
+{
+    for (auto _ : state) {
+        dsptest::DspDriver drv(FS);
+        benchmark::DoNotOptimize(&drv);
+    }
+}
+BENCHMARK(BM_NewInstance);
 
 }  // namespace

@@ -1,11 +1,10 @@
-// Per-sample cost of the small DSP blocks in the shapes the stages use them: a stereo
-// comb voice as the engine runs it (delay read, resonant bell, damping shelf, RMS
-// limiter, write, input and envelope ramps), the two
-// oversampled filter sections per channel (four lanes, as the output stage runs them),
-// the saturation curve and the LFO.
-// Items are stereo frames.
+// Per-frame cost of the audio path's kernels, each called as the engine calls it in
+// sub-blocks of 64 frames: the comb voices (SynthCore::process_voices: delay line read
+// and write, bell, damping shelf, limiter, input and envelope ramps) with a still and
+// with a moving delay, the output filter's four-lane section pipeline, the distortion's
+// shaper, and the LFO's advance per sub-block. Items are stereo frames.
 
-#include "dsp/disto_curve.h"
+#include "dsp/disto_stage.h"
 #include "dsp/lfo_oscillator.h"
 #include "dsp/frame_pairs.h"
 #include "dsp/svf_stage.h"
@@ -20,10 +19,12 @@ namespace {
 
 constexpr int kBlock = 64;
 
-// The production comb loop: one voice of a SynthCore in "Classic", 220 Hz, full
-// resonance of the bell, a damping shelf, sub-blocks of 64 frames as the engine runs them.
+// One voice of a SynthCore in "Classic", 220 Hz, full resonance of the bell, a damping
+// shelf. Argument 1: the comb frequency moves in every sub-block (a vibrato), so the
+// voice reads its line at a gliding delay; 0: a still delay.
 void BM_CombLoopStereo(benchmark::State& state)
 {
+    const bool moving = state.range(0) != 0;
     auto synth = std::make_unique<SynthCore>(nullptr);
     synth->set_sample_rate(44100.0f);
     synth->set_comb_freq(220.0f, 0.0f);
@@ -38,13 +39,17 @@ void BM_CombLoopStereo(benchmark::State& state)
         in[2 * i] = 0.3f * std::sin(0.1f * i);
         in[2 * i + 1] = 0.3f * std::cos(0.13f * i);
     }
+    int block = 0;
     for (auto _ : state) {
+        if (moving) {
+            synth->set_comb_freq(220.0f, 0.05f * std::sin(0.05f * static_cast<float>(block++)));
+        }
         synth->process_voices(out, in, kBlock, 0);
         benchmark::DoNotOptimize(out);
     }
     state.SetItemsProcessed(state.iterations() * kBlock);
 }
-BENCHMARK(BM_CombLoopStereo);
+BENCHMARK(BM_CombLoopStereo)->Arg(0)->Arg(1);
 
 void BM_SvfTwoStagesStereo(benchmark::State& state)
 {
@@ -75,24 +80,25 @@ void BM_SvfTwoStagesStereo(benchmark::State& state)
 }
 BENCHMARK(BM_SvfTwoStagesStereo);
 
-void BM_DistoCurveStereo(benchmark::State& state)
+// The distortion's gain ramp and curve, two frames per step as the output chain runs it.
+void BM_DistoShaperStereo(benchmark::State& state)
 {
     const dsp::DistoCurve& curve = dsp::DistoCurve::table();
-    float src[2 * kBlock];
-    float buf[2 * kBlock];
+    alignas(16) float src[2 * kBlock];
+    alignas(16) float buf[2 * kBlock];
     for (int i = 0; i < 2 * kBlock; ++i) {
         src[i] = 3.0f * std::sin(0.07f * i);
     }
     for (auto _ : state) {
-        for (int i = 0; i < 2 * kBlock; ++i) {
-            buf[i] = src[i];
+        DistoStage::Shaper shaper(curve, 1.5f, 0.001f, 0);
+        for (int i = 0; i < kBlock; i += 2) {
+            dsp::store4(buf + 2 * i, shaper.step2(dsp::load4(src + 2 * i)));
         }
-        curve.process_block(buf, 2 * kBlock);
         benchmark::DoNotOptimize(buf);
     }
     state.SetItemsProcessed(state.iterations() * kBlock);
 }
-BENCHMARK(BM_DistoCurveStereo);
+BENCHMARK(BM_DistoShaperStereo);
 
 // Per sub-block, not per sample: the oscillator advance and value of one LFO.
 void BM_LfoSubBlock(benchmark::State& state)

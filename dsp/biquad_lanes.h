@@ -11,9 +11,7 @@
 
 #include "dsp/biquad_proto.h"
 #include "dsp/one_pole_proto.h"
-#include "dsp/simd_pair.h"
-
-#include <emmintrin.h>
+#include "dsp/simd.h"
 
 namespace dsp {
 
@@ -42,10 +40,7 @@ struct BiquadLanes {
         return y;
     }
     // Lanes 0 and 1 of a float register in, the same lanes out (2 and 3 zero).
-    __m128 step(__m128 x) { return _mm_cvtpd_ps((__m128d)step((V2d)_mm_cvtps_pd(x))); }
-
-    // Both lanes hold finite values (a NaN or an infinity in a sum shows in the sum).
-    static bool all_finite(V2d v) { return _mm_movemask_pd(_mm_cmpord_pd((__m128d)(v - v), (__m128d)(v - v))) == 3; }
+    V4f step(V4f x) { return to_float(step(to_double(x))); }
 };
 
 struct OnePoleLanes {
@@ -59,7 +54,7 @@ struct OnePoleLanes {
         a1 = V2d{f.a1(), f.a1()};
     }
     void clear() { x1 = y1 = V2d{}; }
-    bool is_finite() const { return BiquadLanes::all_finite(x1 + y1); }
+    bool is_finite() const { return all_finite(x1 + y1); }
 
     V2d step(V2d x)
     {

@@ -8,9 +8,9 @@ void BiquadProto::design()
     const double w2 = w * w;
     const Prototype& p = proto_;
     const double i = 1.0 / (p.r0 + p.r1 * w + p.r2 * w2);
-    set_both(c_.b0, (p.p0 + p.p1 * w + p.p2 * w2) * i);
-    set_both(c_.b1, 2.0 * (p.p0 - p.p2 * w2) * i);
-    set_both(c_.b2, (p.p0 - p.p1 * w + p.p2 * w2) * i);
-    set_both(c_.a1, 2.0 * (p.r0 - p.r2 * w2) * i);
-    set_both(c_.a2, (p.r0 - p.r1 * w + p.r2 * w2) * i);
+    c_.b0 = (p.p0 + p.p1 * w + p.p2 * w2) * i;
+    c_.b1 = 2.0 * (p.p0 - p.p2 * w2) * i;
+    c_.b2 = (p.p0 - p.p1 * w + p.p2 * w2) * i;
+    c_.a1 = 2.0 * (p.r0 - p.r2 * w2) * i;
+    c_.a2 = (p.r0 - p.r1 * w + p.r2 * w2) * i;
 }

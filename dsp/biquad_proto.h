@@ -1,25 +1,21 @@
 #pragma once
 // BiquadProto: a second-order section designed from an analog prototype
 // H(s) = (p0 + p1·s + p2·s²) / (r0 + r1·s + r2·s²), s normalised to the cutoff, by the
-// bilinear transform with pre-warping. Holds the history of up to two channels that
-// share its coefficients. Coefficients and history are double: at cutoffs far below the
-// rate (20 Hz at 384 kHz) float coefficients move the poles so far that a bell of gain
-// 2 comes out near 1, and a float history would add audible rounding noise; a pair of
-// doubles costs the same as a pair of floats in one SSE2 register.
+// bilinear transform with pre-warping. The coefficients are double (and so is the
+// history of dsp::BiquadLanes, which runs the designed section on both channels in the
+// audio path): at cutoffs far below the rate (20 Hz at 384 kHz) float coefficients move
+// the poles so far that a bell of gain 2 comes out near 1, and a float history would add
+// audible rounding noise; a pair of doubles costs the same as a pair of floats in one
+// SSE2 register.
 //
 // Usage contract: audio thread. set_prototype / set_sample_rate / set_cutoff store their
 // values; design() turns them into the digital coefficients (call it once after a batch
-// of changes). process(x, ch) per sample; process_pair for both channels at once.
-// clear() zeroes the history. No allocation.
-
-#include "dsp/stereo_pair.h"
+// of changes). No allocation.
 
 #include <cstdint>
 
 class BiquadProto {
 public:
-    static constexpr int kChannels = 2;
-
     struct Prototype {
         double p0, p1, p2, r0, r1, r2;
     };
@@ -40,70 +36,19 @@ public:
     // b2 = (p0 − p1·w + p2·w²)·i, a1 = 2(r0 − r2·w²)·i, a2 = (r0 − r1·w + r2·w²)·i.
     void design();
 
-    double b0() const { return c_.b0[0]; }
-    double b1() const { return c_.b1[0]; }
-    double b2() const { return c_.b2[0]; }
-    double a1() const { return c_.a1[0]; }
-    double a2() const { return c_.a2[0]; }
-
-    // y = b0·x + b1·x1 + b2·x2 − a1·y1 − a2·y2 on channel ch's history.
-    float process(float x, int ch = 0)
-    {
-        const double xd = x;
-        const double y = c_.b0[0] * xd + c_.b1[0] * x1_[ch] + c_.b2[0] * x2_[ch] - c_.a1[0] * y1_[ch] - c_.a2[0] * y2_[ch];
-        x2_[ch] = x1_[ch];
-        x1_[ch] = xd;
-        y2_[ch] = y1_[ch];
-        y1_[ch] = y;
-        return static_cast<float>(y);
-    }
-    // Both channels at once; the same result as process(x, 0) and process(x, 1).
-    dsp::Pair process(dsp::Pair x)
-    {
-        const dsp::Pair x1 = dsp::Pair::load(x1_);
-        const dsp::Pair y1 = dsp::Pair::load(y1_);
-        const dsp::Pair y = dsp::Pair::load(c_.b0) * x + dsp::Pair::load(c_.b1) * x1 +
-                            dsp::Pair::load(c_.b2) * dsp::Pair::load(x2_) - dsp::Pair::load(c_.a1) * y1 -
-                            dsp::Pair::load(c_.a2) * dsp::Pair::load(y2_);
-        x1.store(x2_);
-        x.store(x1_);
-        y1.store(y2_);
-        y.store(y1_);
-        return y;
-    }
-    void process_pair(float v[kChannels]) { process(dsp::Pair::load_floats(v)).store_floats(v); }
-    // In place over n samples of one channel.
-    void process_block(float* buffer, int n, int ch = 0)
-    {
-        for (int i = 0; i < n; ++i) {
-            buffer[i] = process(buffer[i], ch);
-        }
-    }
-
-    void clear()
-    {
-        for (int ch = 0; ch < kChannels; ++ch) {
-            x1_[ch] = x2_[ch] = y1_[ch] = y2_[ch] = 0.0;
-        }
-    }
+    double b0() const { return c_.b0; }
+    double b1() const { return c_.b1; }
+    double b2() const { return c_.b2; }
+    double a1() const { return c_.a1; }
+    double a2() const { return c_.a2; }
 
 private:
     Prototype proto_{1.0, 0.0, 0.0, 1.0, 0.0, 0.0};
     float sample_rate_ = 44100.0f;
     float cutoff_ = 1000.0f;
-    // Each coefficient twice, ready for the paired path.
     struct Coefficients {
-        double b0[2] = {1.0, 1.0};
-        double b1[2] = {0.0, 0.0};
-        double b2[2] = {0.0, 0.0};
-        double a1[2] = {0.0, 0.0};
-        double a2[2] = {0.0, 0.0};
+        double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
     };
-    static void set_both(double* c, double value) { c[0] = c[1] = value; }
 
     Coefficients c_;
-    double x1_[kChannels] = {};
-    double x2_[kChannels] = {};
-    double y1_[kChannels] = {};
-    double y2_[kChannels] = {};
 };

@@ -1,5 +1,6 @@
 #include "dsp/comb_stage.h"
 
+#include "dsp/control_values.h"
 #include "dsp/synth_core.h"
 
 #include <algorithm>
@@ -14,19 +15,6 @@ constexpr double FDBK_RESO_DEFAULT = 0.0;
 constexpr double FDBK_DAMP_DEFAULT = 1.0;
 constexpr float COMB_SMOOTHING = 0.05f;  // s
 constexpr int LFO_LEVEL = 100;           // the base's automation level 0 + 100
-
-int round_half_up(double x)
-{
-    return static_cast<int>(std::floor(x + 0.5));
-}
-
-float clamp_float(double x, float lo, float hi)
-{
-    if (!(x >= lo)) {  // also NaN
-        return lo;
-    }
-    return x > hi ? hi : static_cast<float>(x);
-}
 
 }  // namespace
 
@@ -116,17 +104,17 @@ void CombStage::update(int n)
     synth_.set_comb_freq(static_cast<float>(comb_.get_real_val()),
                          static_cast<float>(comb_lfo_.get_lfo_offset()));
 
-    synth_.set_polarity(round_half_up(polarity_.get_real_val()) == 1);
+    synth_.set_polarity(dsp::round_half_up(polarity_.get_real_val()) == 1);
 
     fdbk_amount_lfo_.update(n);
-    synth_.set_fdbk_amount(clamp_float(fdbk_amount_lfo_.get_output(), 0.0f, 1.0f));
+    synth_.set_fdbk_amount(dsp::clamp_float(fdbk_amount_lfo_.get_output(), 0.0f, 1.0f));
     fdbk_filt_lfo_.update(n);
-    synth_.set_fdbk_filt_freq(clamp_float(fdbk_filt_lfo_.get_output(), 20.0f, 20480.0f));
+    synth_.set_fdbk_filt_freq(dsp::clamp_float(fdbk_filt_lfo_.get_output(), 20.0f, 20480.0f));
     fdbk_reso_lfo_.update(n);
-    synth_.set_reso(clamp_float(fdbk_reso_lfo_.get_output(), 0.0f, 1.0f));
+    synth_.set_reso(dsp::clamp_float(fdbk_reso_lfo_.get_output(), 0.0f, 1.0f));
     fdbk_damp_lfo_.update(n);
-    synth_.set_damping(clamp_float(fdbk_damp_lfo_.get_output(), 0.0f, 1.0f));
+    synth_.set_damping(dsp::clamp_float(fdbk_damp_lfo_.get_output(), 0.0f, 1.0f));
     // The mode last: a voice it starts takes the settings above from its first sample,
     // as one restarted after a reset does.
-    synth_.set_mode(std::clamp(round_half_up(mode_.get_real_val()), 0, 2));
+    synth_.set_mode(std::clamp(dsp::round_half_up(mode_.get_real_val()), 0, 2));
 }

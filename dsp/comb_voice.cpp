@@ -3,48 +3,24 @@
 #include "dsp/frame_pairs.h"
 #include "dsp/synth_core.h"
 
+#include "dsp/simd.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <emmintrin.h>
-#include <xmmintrin.h>
-#include <numbers>
 
 namespace {
 
 using dsp::V2d;
-using dsp::V2l;
 using dsp::V4f;
 
-inline V4f splat(float x)
-{
-    return V4f{x, x, x, x};
-}
-
-// One frame (left, right) of the interleaved line into lanes 0 and 1.
+// One frame (left, right) of an interleaved buffer in lanes 0 and 1, and back.
 inline V4f load2(const float* frames, std::uint32_t index)
 {
-    double pair;
-    std::memcpy(&pair, frames + 2 * static_cast<std::size_t>(index), sizeof(pair));
-    return (V4f)_mm_castpd_ps(_mm_load_sd(&pair));
+    return dsp::load_frame(frames + 2 * static_cast<std::size_t>(index));
 }
-
-inline V4f load4(const float* p)
-{
-    return (V4f)_mm_loadu_ps(p);
-}
-
-// Lanes 2 and 3 moved down to 0 and 1.
-inline V4f high_half(V4f v)
-{
-    return (V4f)_mm_movehl_ps((__m128)v, (__m128)v);
-}
-
 inline void store2(float* frames, std::uint32_t index, V4f v)
 {
-    double pair;
-    _mm_store_sd(&pair, _mm_castps_pd((__m128)v));
-    std::memcpy(frames + 2 * static_cast<std::size_t>(index), &pair, sizeof(pair));
+    dsp::store_frame(frames + 2 * static_cast<std::size_t>(index), v);
 }
 
 constexpr float LIM_GAIN = 0.75f;
@@ -70,6 +46,7 @@ void Voice::set_sample_rate(float fs)
     limiter_.set_sample_rate(fs);
     limiter_.set_gain(LIM_GAIN);
     limiter_.set_threshold(LIM_THRESHOLD);
+    st_.limiter.load(limiter_);
     freq_limit_ = fs / 4.0f;
     pitch_.set_sample_rate(fs);
     env_.set_sample_rate(fs);
@@ -226,7 +203,7 @@ void Voice::start(int chn, int note, float pitch, float glide_time, float veloci
         line_.restart_at(static_cast<std::uint32_t>(whole + 4), static_cast<std::uint32_t>(whole));
         st_.bell.clear();
         st_.shelf.clear();
-        st_.lx2 = st_.lms = V2d{};
+        st_.limiter.clear();
     }
 }
 
@@ -236,7 +213,7 @@ void Voice::clear()
     line_.clear();
     st_.bell.clear();
     st_.shelf.clear();
-    st_.lx2 = st_.lms = V2d{};
+    st_.limiter.clear();
 }
 
 void Voice::kill()
@@ -263,55 +240,33 @@ template <bool Pair>
 struct Voice::LoopKernel {
     dsp::BiquadLanes bell[2];
     dsp::OnePoleLanes shelf[2];
-    V2d lb[2], la[2];
-    V2d lx2[2], lms[2];
+    dsp::LimiterLanes limiter[2];
 
     // y: the delay read (× loop gain), x: the input; answers the value written back.
     V4f step(V4f y, V4f x)
     {
         // Resonant bell, then the damping shelf.
-        const V2d yo_a = shelf[0].step(bell[0].step((V2d)_mm_cvtps_pd((__m128)y)));
-        V4f yo = (V4f)_mm_cvtpd_ps((__m128d)yo_a);
+        const V2d yo_a = shelf[0].step(bell[0].step(dsp::to_double(y)));
+        V4f yo = dsp::to_float(yo_a);
         // RMS limiter. The gain 0.75 / sqrt(ms) is taken in float (one float rounding
         // from the double formula) and is exactly 1 up to the threshold, as
         // sqrt(0.5625) = 0.75.
-        const V2d abs_mask = (V2d)V2l{0x7fffffffffffffffLL, 0x7fffffffffffffffLL};
-        V4f level = (V4f)_mm_cvtpd_ps((__m128d)((V2l)follow(0, yo_a) & (V2l)abs_mask));
+        V4f level = dsp::to_float(dsp::abs(limiter[0].follow(yo_a)));
         if constexpr (Pair) {
-            const V2d yo_b = shelf[1].step(bell[1].step((V2d)_mm_cvtps_pd(_mm_movehl_ps((__m128)y, (__m128)y))));
-            yo = (V4f)_mm_movelh_ps((__m128)yo, _mm_cvtpd_ps((__m128d)yo_b));
-            const V4f level_b = (V4f)_mm_cvtpd_ps((__m128d)((V2l)follow(1, yo_b) & (V2l)abs_mask));
-            level = (V4f)_mm_movelh_ps((__m128)level, (__m128)level_b);
+            const V2d yo_b = shelf[1].step(bell[1].step(dsp::to_double(dsp::high_half(y))));
+            yo = dsp::join(yo, dsp::to_float(yo_b));
+            level = dsp::join(level, dsp::to_float(dsp::abs(limiter[1].follow(yo_b))));
         }
-        const V4f gain = splat(LIM_GAIN) / (V4f)_mm_sqrt_ps(_mm_max_ps((__m128)level, (__m128)splat(LIM_THRESHOLD)));
-        return yo * gain + x;
-    }
-    // Mean square of voice v's channels.
-    V2d follow(int v, V2d xd)
-    {
-        const V2d x2 = xd * xd;
-        const V2d ms = lb[v] * (x2 + lx2[v]) - la[v] * lms[v];
-        lx2[v] = x2;
-        lms[v] = ms;
-        return ms;
+        return yo * dsp::LimiterLanes::scale(level, LIM_GAIN, LIM_THRESHOLD) + x;
     }
 };
-
-// Lanes 0 and 1 of `lo` with lanes 0 and 1 of `hi` above them.
-static V4f join(V4f lo, V4f hi)
-{
-    return (V4f)_mm_movelh_ps((__m128)lo, (__m128)hi);
-}
 
 template <bool Pair>
 void Voice::load_kernel(LoopKernel<Pair>& k, int v) const
 {
     k.bell[v] = st_.bell;
     k.shelf[v] = st_.shelf;
-    k.lb[v] = V2d{limiter_.coef_b(), limiter_.coef_b()};
-    k.la[v] = V2d{limiter_.coef_a(), limiter_.coef_a()};
-    k.lx2[v] = st_.lx2;
-    k.lms[v] = st_.lms;
+    k.limiter[v] = st_.limiter;
 }
 
 template <bool Pair>
@@ -319,71 +274,62 @@ void Voice::store_kernel(const LoopKernel<Pair>& k, int v)
 {
     st_.bell = k.bell[v];
     st_.shelf = k.shelf[v];
-    st_.lx2 = k.lx2[v];
-    st_.lms = k.lms[v];
+    st_.limiter = k.limiter[v];
 }
 
-// The delay line's side of the loop for one voice and one sub-block: the interpolated
-// read (lanes 0 and 1) and the write of the new frame. Moving: the delay and the gain
-// glide as the plan says; frame i of a part is frame i0 + i of the plan.
+// The delay line's side of the loop for one voice and one part of a sub-block: the
+// line's reads and writes, at the still delay or, moving, with the delay and the gain
+// gliding as the plan says (frame i of a part is frame i0 + i of the plan).
 template <bool Moving>
 class Voice::Taps {
 public:
     Taps(Voice& v, int i0)
-        : frames_(v.line_.use_frames())
-        , mask_(v.line_.mask())
-        , length_(v.line_.length())
-        , write_(v.line_.write_index())
-        , whole_(static_cast<std::uint32_t>(v.line_.whole_delay()))
-        , i0_(i0)
+        : line_(v.line_)
+        , index_(static_cast<float>(i0))
         , d0_(v.plan_.d0)
         , g0_(v.plan_.g0)
         , dd_(v.plan_.dd)
         , dg_(v.plan_.dg)
     {
-        const dsp::LagrangeTaps& gc = v.line_.scaled_taps();
-        gc01_ = V4f{gc[0], gc[0], gc[1], gc[1]};
-        gc23_ = V4f{gc[2], gc[2], gc[3], gc[3]};
     }
 
-    // The four taps are contiguous (the line mirrors its first frames past the end):
-    // frames 0 and 1 in one register, 2 and 3 in another. The sum keeps the order
-    // ((c0·t0 + c1·t1) + c2·t2) + c3·t3 in lanes 0 and 1.
-    V4f read(int i) const
+    // The next frame's read.
+    V4f read()
     {
         if constexpr (Moving) {
-            const float g = g0_ + static_cast<float>(i0_ + i) * dg_;
-            const dsp::SplitDelay sd = dsp::split_delay(d0_ + static_cast<float>(i0_ + i) * dd_);
-            const dsp::LagrangeTaps c = dsp::lagrange_coefficients(sd.fraction);
-            const float* t = frames_ + 2 * static_cast<std::size_t>((write_ - static_cast<std::uint32_t>(sd.whole)) & mask_);
-            const V4f p01 = load4(t) * V4f{c[0], c[0], c[1], c[1]};
-            const V4f p23 = load4(t + 4) * V4f{c[2], c[2], c[3], c[3]};
-            return (((p01 + high_half(p01)) + p23) + high_half(p23)) * splat(g);
+            const float i = index_;
+            index_ += 1.0f;
+            return line_.read_at(d0_ + i * dd_, g0_ + i * dg_);
         } else {
-            // The loop gain is folded into the interpolation weights.
-            const float* t = frames_ + 2 * static_cast<std::size_t>((write_ - whole_) & mask_);
-            const V4f p01 = load4(t) * gc01_;
-            const V4f p23 = load4(t + 4) * gc23_;
-            return ((p01 + high_half(p01)) + p23) + high_half(p23);
+            return line_.read();  // the loop gain is folded into the weights
         }
     }
+    void write(V4f w) { line_.write(w); }
 
-    // Lanes 0 and 1 of w at the write position (and its mirror), which moves on.
-    void write(V4f w)
+    // Both voices' glides side by side (lanes 0-1 of a, 2-3 of b), held in registers
+    // over a loop: frame index, delay and gain at frame 0 and their steps.
+    struct Glides {
+        V4f i, d0, dd, g0, dg;
+    };
+    static Glides glides(const Taps& a, const Taps& b)
     {
-        store2(frames_, write_, w);
-        if (write_ < dsp::FractionalDelayLine::kMirror) {
-            store2(frames_, length_ + write_, w);
-        }
-        write_ = (write_ + 1) & mask_;
+        static_assert(Moving, "only moving delays glide");
+        return {V4f{a.index_, a.index_, b.index_, b.index_}, V4f{a.d0_, a.d0_, b.d0_, b.d0_},
+                V4f{a.dd_, a.dd_, b.dd_, b.dd_}, V4f{a.g0_, a.g0_, b.g0_, b.g0_}, V4f{a.dg_, a.dg_, b.dg_, b.dg_}};
+    }
+    // Both voices' next reads, when both delays move.
+    static V4f read_both(Taps& a, Taps& b, Glides& g)
+    {
+        const V4f delays = g.d0 + g.i * g.dd;
+        const V4f gains = g.g0 + g.i * g.dg;
+        g.i += dsp::splat(1.0f);
+        return dsp::FractionalDelayLine::Cursor::read_at(a.line_, b.line_, delays, gains);
     }
 
 private:
-    float* frames_;
-    std::uint32_t mask_, length_, write_, whole_;
-    int i0_;
+    dsp::FractionalDelayLine::Cursor line_;
+    float index_;  // frame of the plan (exact in float: at most 64)
     float d0_, g0_, dd_, dg_;
-    V4f gc01_, gc23_;
 };
 
 template <bool Moving>
@@ -393,11 +339,10 @@ void Voice::run_loop(const float* in_pair, int n)
     load_kernel(k, 0);
     Taps<Moving> taps(*this, plan_.pos);
     for (int i = 0; i < n; ++i) {
-        const V4f w = k.step(taps.read(i), load2(in_pair, static_cast<std::uint32_t>(i)));
+        const V4f w = k.step(taps.read(), load2(in_pair, static_cast<std::uint32_t>(i)));
         taps.write(w);
         store2(out_pair_, static_cast<std::uint32_t>(i), w);
     }
-    line_.advance_write(static_cast<std::uint32_t>(n));
     store_kernel(k, 0);
 }
 
@@ -409,17 +354,25 @@ void Voice::run_pair_loop(Voice& a, Voice& b, const float* in_a, const float* in
     b.load_kernel(k, 1);
     Taps<MovingA> taps_a(a, a.plan_.pos);
     Taps<MovingB> taps_b(b, b.plan_.pos);
+    [[maybe_unused]] typename Taps<true>::Glides glides{};
+    if constexpr (MovingA && MovingB) {
+        glides = Taps<true>::glides(taps_a, taps_b);
+    }
     for (int i = 0; i < n; ++i) {
         const auto f = static_cast<std::uint32_t>(i);
-        const V4f w = k.step(join(taps_a.read(i), taps_b.read(i)), join(load2(in_a, f), load2(in_b, f)));
-        const V4f w_b = high_half(w);
+        V4f y;
+        if constexpr (MovingA && MovingB) {
+            y = Taps<true>::read_both(taps_a, taps_b, glides);
+        } else {
+            y = dsp::join(taps_a.read(), taps_b.read());
+        }
+        const V4f w = k.step(y, dsp::join(load2(in_a, f), load2(in_b, f)));
+        const V4f w_b = dsp::high_half(w);
         taps_a.write(w);
         taps_b.write(w_b);
         store2(a.out_pair_, f, w);
         store2(b.out_pair_, f, w_b);
     }
-    a.line_.advance_write(static_cast<std::uint32_t>(n));
-    b.line_.advance_write(static_cast<std::uint32_t>(n));
     a.store_kernel(k, 0);
     b.store_kernel(k, 1);
 }

@@ -3,16 +3,18 @@
 // through a resonant bell, a damping shelf and an RMS limiter and is fed back with the
 // loop gain; the input is added at the line's entry. Both channels share one set of
 // coefficients and run side by side in one pass. Owned by the SynthCore; audio thread
-// only, except set_sample_rate (before audio runs; it resizes the delay lines).
+// only, except set_sample_rate (while no audio runs: it sizes the delay lines for the
+// rate, reallocating them when their length changes, and zeroes them).
 
 #include "dsp/biquad_lanes.h"
 #include "dsp/biquad_proto.h"
 #include "dsp/fractional_delay.h"
+#include "dsp/frame_pairs.h"
 #include "dsp/limiter_rms_1p.h"
 #include "dsp/linear_ramp.h"
 #include "dsp/one_pole_proto.h"
 #include "dsp/s_voice_allocator.h"
-#include "dsp/simd_pair.h"
+#include "dsp/simd.h"
 
 #include <cstdint>
 #include <vector>
@@ -22,7 +24,7 @@ class SynthCore;
 
 class Voice final : public SVoiceEvalInterface {
 public:
-    static constexpr int MAX_BLOCK = 64;
+    static constexpr int MAX_BLOCK = dsp::kSubBlock;
     static constexpr float LOWEST_FREQ = 20.0f;
     static constexpr float FDBK_FILT_MIN = 20.0f;
     static constexpr float FDBK_FILT_MAX = 20480.0f;
@@ -30,7 +32,8 @@ public:
 
     explicit Voice(SynthCore& core);
 
-    // Resizes and zeroes the delay lines, redesigns the filters; not on the audio thread.
+    // Sizes (reallocating when the length changes) and zeroes the delay lines, redesigns
+    // the filters; not on the audio thread.
     void set_sample_rate(float fs);
 
     // Comb settings, each recomputing what depends on it.
@@ -150,7 +153,7 @@ private:
     struct LoopState {
         dsp::BiquadLanes bell;
         dsp::OnePoleLanes shelf;
-        dsp::V2d lx2{}, lms{};
+        dsp::LimiterLanes limiter;
     };
     LoopState st_;
     struct Plan {
@@ -167,4 +170,6 @@ private:
     // One sub-block of scaled input and of the loop's output, left and right interleaved.
     alignas(16) float in_pair_[2 * MAX_BLOCK] = {};
     alignas(16) float out_pair_[2 * MAX_BLOCK] = {};
+    static_assert(sizeof(in_pair_) == sizeof(float) * 2 * dsp::kSubBlock && sizeof(out_pair_) == sizeof(in_pair_),
+                  "the voice's buffers hold one sub-block of stereo frames");
 };

@@ -5,7 +5,8 @@
 //
 // Usage contract: DistoCurve::table() builds the shared table on its first call (call
 // it once off the audio thread, e.g. in the stage's constructor, and keep the
-// reference); shape() and process_block() are then read-only and safe on any thread.
+// reference); shape() and the segments (which the distortion stage evaluates four lanes at a
+// time) are then read-only and safe on any thread.
 // No allocation after the first call.
 
 #include "dsp/cubic_segments.h"
@@ -39,13 +40,6 @@ public:
         return 0.0f;
     }
 
-    // In place over n samples.
-    void process_block(float* buffer, int n) const
-    {
-        for (int i = 0; i < n; ++i) {
-            buffer[i] = shape(buffer[i]);
-        }
-    }
 
     float low_limit() const { return low_limit_; }
     // The segments, for loops that evaluate several samples at once.

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <xmmintrin.h>
 #include <numbers>
 
 namespace {
@@ -63,7 +62,7 @@ void DistoStage::process(float* pairs, int n)
     Shaper shaper = begin(0);
     int i = 0;
     for (; i + 2 <= n; i += 2) {
-        _mm_storeu_ps(pairs + 2 * i, shaper.step2(_mm_loadu_ps(pairs + 2 * i)));
+        dsp::store4(pairs + 2 * i, shaper.step2(dsp::load4(pairs + 2 * i)));
     }
     if (i < n) {
         dsp::store_frame(pairs + 2 * i, shaper.step2(dsp::load_frame(pairs + 2 * i)));

@@ -8,9 +8,10 @@
 #include "contract/plugin_internal.h"
 #include "param/param_gain.h"
 
+#include "dsp/simd.h"
+
 #include <cmath>
 #include <cstdint>
-#include <emmintrin.h>
 
 class DistoStage {
 public:
@@ -40,13 +41,11 @@ public:
     class Shaper {
     public:
         Shaper(const dsp::DistoCurve& curve, float g0, float dg, int at);
-        __m128 step2(__m128 frames);
+        dsp::V4f step2(dsp::V4f frames);
 
     private:
-        typedef float V4 __attribute__((vector_size(16)));
-        typedef std::int32_t V4i __attribute__((vector_size(16)));
         const char* table_;
-        V4 g0_, dg_, index_, low_limit_, high_limit_;
+        dsp::V4f g0_, dg_, index_, low_limit_, high_limit_;
     };
     Shaper begin(int at) const { return Shaper(curve_, g0_, dg_, at); }
 
@@ -76,30 +75,31 @@ inline DistoStage::Shaper::Shaper(const dsp::DistoCurve& curve, float g0, float 
 }
 
 // Each lane the same operations as dsp::DistoCurve::shape after the gain x · (g0 + i·dg).
-inline __m128 DistoStage::Shaper::step2(__m128 frames)
+inline dsp::V4f DistoStage::Shaper::step2(dsp::V4f frames)
 {
+    using dsp::V4f;
+    using dsp::V4i;
     const float range = dsp::DistoCurve::kRange;
-    const V4 lo = {-range, -range, -range, -range};
-    const V4 hi = {range, range, range, range};
+    const V4f lo = dsp::splat(-range);
+    const V4f hi = dsp::splat(range);
     const V4i last = V4i{} + (dsp::DistoCurve::kSegments - 1);
-    const V4 x = (V4)frames * (g0_ + index_ * dg_);
-    index_ += V4{2.0f, 2.0f, 2.0f, 2.0f};
-
+    const V4f x = frames * (g0_ + index_ * dg_);
+    index_ += dsp::splat(2.0f);
     const V4i inside = (x > lo) & (x < hi);
     // Outside the table (and for NaN) the index is 0; those lanes are replaced below.
-    const V4 t = (V4)((V4i)(x + hi) & inside);
+    const V4f t = (V4f)((V4i)(x + hi) & inside);
     V4i k = __builtin_convertvector(t, V4i);
     k = (k < last) ? k : last;
     // Byte offsets of the four segments (16 bytes each).
     const V4i offset = k << 4;
-    __m128 r0 = _mm_loadu_ps(reinterpret_cast<const float*>(table_ + offset[0]));
-    __m128 r1 = _mm_loadu_ps(reinterpret_cast<const float*>(table_ + offset[1]));
-    __m128 r2 = _mm_loadu_ps(reinterpret_cast<const float*>(table_ + offset[2]));
-    __m128 r3 = _mm_loadu_ps(reinterpret_cast<const float*>(table_ + offset[3]));
-    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);  // r0 = all c0, ..., r3 = all c3
-    const V4 y = (((V4)r3 * x + (V4)r2) * x + (V4)r1) * x + (V4)r0;
+    V4f r0 = dsp::load4(reinterpret_cast<const float*>(table_ + offset[0]));
+    V4f r1 = dsp::load4(reinterpret_cast<const float*>(table_ + offset[1]));
+    V4f r2 = dsp::load4(reinterpret_cast<const float*>(table_ + offset[2]));
+    V4f r3 = dsp::load4(reinterpret_cast<const float*>(table_ + offset[3]));
+    dsp::transpose(r0, r1, r2, r3);  // r0 = all c0, ..., r3 = all c3
+    const V4f y = ((r3 * x + r2) * x + r1) * x + r0;
     const V4i above = (x >= hi);
     const V4i below = (x <= lo);
     // NaN lanes are neither inside, above nor below: they become 0.
-    return (__m128)(((V4i)y & inside) | ((V4i)high_limit_ & above) | ((V4i)low_limit_ & below));
+    return (V4f)(((V4i)y & inside) | ((V4i)high_limit_ & above) | ((V4i)low_limit_ & below));
 }

@@ -1,10 +1,10 @@
 #include "dsp/filter_stage.h"
 
+#include "dsp/control_values.h"
 #include "dsp/frame_pairs.h"
 #include "dsp/svf_pipeline.h"
 
 #include <algorithm>
-#include <xmmintrin.h>
 #include <cstdint>
 #include <cmath>
 #include <numbers>
@@ -16,14 +16,6 @@ constexpr float CUTOFF_SMOOTHING = 0.05f;  // s
 constexpr float GAIN_SMOOTHING = 0.1f;     // s
 constexpr float METER_RELEASE = 0.25f;     // s
 constexpr int LFO_LEVEL = 100;
-
-float clamp_float(double x, float lo, float hi)
-{
-    if (!(x >= lo)) {  // also NaN
-        return lo;
-    }
-    return x > hi ? hi : static_cast<float>(x);
-}
 
 template <int Type>
 void run_sections(dsp::Svf4& s, float* pairs, int n)
@@ -133,11 +125,11 @@ void FilterStage::update(int n)
 {
     cutoff_lfo_.update(n);
     reso_lfo_.update(n);
-    cutoff_ = clamp_float(cutoff_lfo_.get_output(), 20.0f, 20480.0f);
-    reso_ = clamp_float(reso_lfo_.get_output(), 0.0f, 1.0f);
+    cutoff_ = dsp::clamp_float(cutoff_lfo_.get_output(), 20.0f, 20480.0f);
+    reso_ = dsp::clamp_float(reso_lfo_.get_output(), 0.0f, 1.0f);
     if (flag_.test_and_clear()) {
         type_ = std::clamp(static_cast<int>(std::floor(type_param_.get_real_val() + 0.5)), 0, 3);
-        volume_ = clamp_float(volume_param_.get_real_val(), 0.0f, 4.0f);
+        volume_ = dsp::clamp_float(volume_param_.get_real_val(), 0.0f, 4.0f);
     }
     update_coefs();
     gain_g0_ = gain_.value();
@@ -215,18 +207,16 @@ void FilterStage::finish(const dsp::Svf4& s, float* pairs, int at, int n)
     if (metering_.load(std::memory_order_relaxed) != 0) {
         // Block peaks of both lanes at once; a NaN sample is skipped (max keeps its
         // second operand when the first is NaN).
-        const __m128 abs_mask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-        __m128 peak = _mm_setzero_ps();
+        dsp::V4f peak{};
         int i = 0;
         for (; i + 2 <= n; i += 2) {
-            peak = _mm_max_ps(_mm_and_ps(_mm_loadu_ps(pairs + 2 * i), abs_mask), peak);
+            peak = dsp::max(dsp::abs(dsp::load4(pairs + 2 * i)), peak);
         }
         if (i < n) {
-            peak = _mm_max_ps(_mm_and_ps(dsp::load_frame(pairs + 2 * i), abs_mask), peak);
+            peak = dsp::max(dsp::abs(dsp::load_frame(pairs + 2 * i)), peak);
         }
-        peak = _mm_max_ps(peak, _mm_movehl_ps(peak, peak));
-        float lanes[4];
-        _mm_storeu_ps(lanes, peak);
+        peak = dsp::max(peak, dsp::high_half(peak));
+        const float lanes[2] = {peak[0], peak[1]};
         float peaks[2] = {follower_[0].update(lanes[0], n), 0.0f};
         clip_.check(peaks[0]);
         if (nbr_chn_ == 2) {

@@ -6,22 +6,22 @@
 // The first three frames are mirrored past the end, so the four taps are always
 // contiguous and one stereo read is two unaligned SSE loads.
 //
-// Usage contract: construct off the audio thread (allocates the buffer for the highest
-// supported rate once); afterwards nothing allocates. set_sample_rate sizes and zeroes
-// the active region; set_delay / set_gain fix the fast-path coefficients; per sample
-// call read_scaled (or read with coefficients from lagrange_coefficients) and then push.
-// The value read is the one pushed delay − 1 samples before the next push: a loop of
-// read → filters → push has a period of delay − 1 samples.
+// Usage contract: construction and set_sample_rate run off the audio thread (audio
+// stopped): they size the buffer for the rate in force, allocating only when that size
+// changes, and zero it. Afterwards nothing allocates. set_delay / set_gain fix the still
+// delay and its scaled weights. The audio loop opens a Cursor on the line for a run of
+// frames: per frame one read (read() at the still delay, read_at(delay, gain) for a
+// moving one), then write(); the cursor hands the write position back when it closes.
+// The value read is the one written delay − 1 samples before the next write: a loop of
+// read → filters → write has a period of delay − 1 samples.
 
-#include "dsp/stereo_pair.h"
+#include "dsp/simd.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
-
-#include <emmintrin.h>
 
 namespace dsp {
 
@@ -48,14 +48,6 @@ inline SplitDelay split_delay(float delay)
     return {static_cast<std::int32_t>(n), n - delay};
 }
 
-// Weighted read of four consecutive taps of a mono circular buffer (mask = length − 1):
-// the plain formula c0·t0 + c1·t1 + c2·t2 + c3·t3.
-inline float lagrange_read(const float* buffer, std::uint32_t mask, std::uint32_t read, const LagrangeTaps& c)
-{
-    return c[0] * buffer[read & mask] + c[1] * buffer[(read + 1) & mask] + c[2] * buffer[(read + 2) & mask] +
-           c[3] * buffer[(read + 3) & mask];
-}
-
 class FractionalDelayLine {
 public:
     static constexpr int kChannels = 2;
@@ -69,15 +61,13 @@ public:
 
     static constexpr std::uint32_t kMirror = 3;  // frames copied past the end
 
-    FractionalDelayLine() : buffer_(new float[(kMaxLength + kMirror) * kChannels]())
-    {
-        set_sample_rate(44100.0f);
-    }
+    FractionalDelayLine() { set_sample_rate(44100.0f); }
 
-    // Sizes the active buffer for delays down to the lowest frequency: longest delay
+    // Sizes the buffer for delays down to the lowest frequency: longest delay
     // M = ceil(fs / 20) + 2, length the smallest power of two above M + 2 (4096 at
-    // 44.1 kHz). Zeroes it and restarts the write position. Rates above the supported
-    // maximum use the largest buffer (longest_delay() then caps the delay).
+    // 44.1 kHz). Reallocates when the length changes, zeroes the buffer and restarts the
+    // write position. Rates above the supported maximum use the largest buffer
+    // (longest_delay() then caps the delay). Not on the audio thread.
     void set_sample_rate(float rate)
     {
         const float fs = (rate > 0.0f && std::isfinite(rate)) ? rate : 44100.0f;
@@ -85,6 +75,9 @@ public:
         std::uint32_t length = 8;
         while (length < kMaxLength && static_cast<double>(length) <= longest + 2.0) {
             length <<= 1;
+        }
+        if (length != length_ || buffer_ == nullptr) {
+            buffer_.reset(new float[static_cast<std::size_t>(length + kMirror) * kChannels]);
         }
         length_ = length;
         mask_ = length - 1;
@@ -96,7 +89,7 @@ public:
     // write position.
     float longest_delay() const { return static_cast<float>(length_ - 4); }
 
-    // Zeroes the whole active buffer and the write position.
+    // Zeroes the whole buffer and the write position.
     void clear()
     {
         std::fill(buffer_.get(), buffer_.get() + static_cast<std::size_t>(length_ + kMirror) * kChannels, 0.0f);
@@ -133,61 +126,25 @@ public:
     float delay() const { return delay_; }
     float gain() const { return gain_; }
     std::int32_t whole_delay() const { return whole_; }
-    const LagrangeTaps& taps() const { return taps_; }
-    const LagrangeTaps& scaled_taps() const { return scaled_; }
     std::uint32_t write_index() const { return write_; }
-    // The active buffer, length() interleaved frames, for loops that read and write it in
-    // place; after storing k frames from the write position on, advance_write(k).
-    float* use_frames() { return buffer_.get(); }
-    void advance_write(std::uint32_t k) { write_ = (write_ + k) & mask_; }
-
+    const LagrangeTaps& taps() const { return taps_; }
     float clamp_delay(float delay) const
     {
         const float longest = longest_delay();
         return delay > 4.0f ? (delay < longest ? delay : longest) : 4.0f;  // NaN → 4
     }
 
-    // Fast path: gain × interpolated value of each channel at the fast-path delay.
-    dsp::Pair read_scaled() const { return read_taps(whole_, scaled_); }
-    void read_scaled(float out[kChannels]) const { read_scaled().store_floats(out); }
-
-    // Moving path: the value at delay `whole` − φ with weights c (from
-    // lagrange_coefficients(φ)); whole must lie in 4 .. length.
-    dsp::Pair read_taps(std::int32_t whole, const LagrangeTaps& c) const
-    {
-        const std::uint32_t r0 = (write_ - static_cast<std::uint32_t>(whole)) & mask_;
-        const float* p = buffer_.get() + static_cast<std::size_t>(r0) * kChannels;
-        // Frames 0,1 and 2,3 of the taps: (c0·t0 + c2·t2) + (c1·t1 + c3·t3) per channel.
-        const __m128 front = _mm_loadu_ps(p);
-        const __m128 back = _mm_loadu_ps(p + 4);
-        const __m128 c_front = _mm_set_ps(c[1], c[1], c[0], c[0]);
-        const __m128 c_back = _mm_set_ps(c[3], c[3], c[2], c[2]);
-        const __m128 s = _mm_add_ps(_mm_mul_ps(front, c_front), _mm_mul_ps(back, c_back));
-        return dsp::Pair(_mm_cvtps_pd(_mm_add_ps(s, _mm_movehl_ps(s, s))));
-    }
-    void read_taps(std::int32_t whole, const LagrangeTaps& c, float out[kChannels]) const
-    {
-        read_taps(whole, c).store_floats(out);
-    }
-
-    // Stores one frame at the write position and moves it on.
-    void push(dsp::Pair frame)
-    {
-        float* b = buffer_.get();
-        frame.store_floats(b + static_cast<std::size_t>(write_) * kChannels);
-        if (write_ < kMirror) {
-            frame.store_floats(b + static_cast<std::size_t>(length_ + write_) * kChannels);
-        }
-        write_ = (write_ + 1) & mask_;
-    }
-    void push(const float in[kChannels]) { push(dsp::Pair::load_floats(in)); }
+    class Cursor;
 
 private:
     void scale_taps()
     {
+        LagrangeTaps scaled;
         for (int i = 0; i < 4; ++i) {
-            scaled_[i] = gain_ * taps_[i];
+            scaled[i] = gain_ * taps_[i];
         }
+        scaled01_ = V4f{scaled[0], scaled[0], scaled[1], scaled[1]};
+        scaled23_ = V4f{scaled[2], scaled[2], scaled[3], scaled[3]};
     }
 
     std::unique_ptr<float[]> buffer_;
@@ -198,7 +155,90 @@ private:
     float gain_ = 0.0f;
     std::int32_t whole_ = 4;
     LagrangeTaps taps_{0.0f, 1.0f, 0.0f, 0.0f};
-    LagrangeTaps scaled_{0.0f, 0.0f, 0.0f, 0.0f};
+    // The still delay's weights × gain, for frames 0-1 and 2-3 of the taps.
+    V4f scaled01_{};
+    V4f scaled23_{};
+};
+
+// A run of frames through the line: the interpolated reads and the mirrored writes of
+// the comb loop, with the write position held in a register. Open one cursor per line
+// at a time; the line's write position moves on when it closes.
+class FractionalDelayLine::Cursor {
+public:
+    explicit Cursor(FractionalDelayLine& line)
+        : line_(line)
+        , frames_(line.buffer_.get())
+        , mask_(line.mask_)
+        , length_(line.length_)
+        , write_(line.write_)
+        , whole_(static_cast<std::uint32_t>(line.whole_))
+        , scaled01_(line.scaled01_)
+        , scaled23_(line.scaled23_)
+    {
+    }
+    ~Cursor() { line_.write_ = write_; }
+    Cursor(const Cursor&) = delete;
+    Cursor& operator=(const Cursor&) = delete;
+
+    // Gain × the value at the still delay, lanes 0 and 1. The four taps are contiguous
+    // (the first frames are mirrored past the end): frames 0 and 1 in one register, 2
+    // and 3 in another, summed as ((c0·t0 + c1·t1) + c2·t2) + c3·t3.
+    V4f read() const
+    {
+        const float* t = taps_at(whole_);
+        const V4f p01 = load4(t) * scaled01_;
+        const V4f p23 = load4(t + 4) * scaled23_;
+        return ((p01 + high_half(p01)) + p23) + high_half(p23);
+    }
+    // gain × the value at `delay` samples (4 .. longest_delay()), for a delay that moves
+    // from frame to frame.
+    V4f read_at(float delay, float gain) const { return read_at(*this, *this, splat(delay), splat(gain)); }
+    // Two lines read at moving delays in one pass: lanes 0 and 1 from `a` at delays[0]
+    // × gains[0], lanes 2 and 3 from `b` at delays[2] × gains[2] (each value given in
+    // both lanes of its line). The weights of both lines come out of one register: the
+    // split n = ceil(D), φ = n − D by truncation (D >= 4), then the Lagrange weights of
+    // lagrange_coefficients lane by lane, the sum ((c0·t0 + c1·t1) + c2·t2) + c3·t3.
+    static V4f read_at(const Cursor& a, const Cursor& b, V4f delays, V4f gains)
+    {
+        const V4i down = __builtin_convertvector(delays, V4i);
+        const V4i whole = down - (__builtin_convertvector(down, V4f) < delays);  // true is −1
+        const V4f phi = __builtin_convertvector(whole, V4f) - delays;
+        const V4f pm1 = phi - splat(1.0f);
+        const V4f pm2 = phi - splat(2.0f);
+        const V4f pp1 = phi + splat(1.0f);
+        const V4f c0 = -phi * pm1 * pm2 * splat(1.0f / 6.0f);
+        const V4f c1 = pp1 * pm1 * pm2 * splat(0.5f);
+        const V4f c2 = -pp1 * phi * pm2 * splat(0.5f);
+        const V4f c3 = pp1 * phi * pm1 * splat(1.0f / 6.0f);
+        const float* ta = a.taps_at(static_cast<std::uint32_t>(whole[0]));
+        const float* tb = b.taps_at(static_cast<std::uint32_t>(whole[2]));
+        const V4f t0 = join(load_frame(ta), load_frame(tb));
+        const V4f t1 = join(load_frame(ta + 2), load_frame(tb + 2));
+        const V4f t2 = join(load_frame(ta + 4), load_frame(tb + 4));
+        const V4f t3 = join(load_frame(ta + 6), load_frame(tb + 6));
+        return (((c0 * t0 + c1 * t1) + c2 * t2) + c3 * t3) * gains;
+    }
+
+    // Lanes 0 and 1 of `frame` at the write position (and its mirror), which moves on.
+    void write(V4f frame)
+    {
+        store_frame(frames_ + 2 * static_cast<std::size_t>(write_), frame);
+        if (write_ < kMirror) {
+            store_frame(frames_ + 2 * static_cast<std::size_t>(length_ + write_), frame);
+        }
+        write_ = (write_ + 1) & mask_;
+    }
+
+private:
+    const float* taps_at(std::uint32_t whole) const
+    {
+        return frames_ + 2 * static_cast<std::size_t>((write_ - whole) & mask_);
+    }
+
+    FractionalDelayLine& line_;
+    float* frames_;
+    std::uint32_t mask_, length_, write_, whole_;
+    V4f scaled01_, scaled23_;
 };
 
 }  // namespace dsp

@@ -7,25 +7,19 @@
 // the same order), so results equal the per-channel loops to the bit. No state, no
 // allocation; n is a frame count.
 
-#include <emmintrin.h>
+#include "dsp/simd.h"
 
 namespace dsp {
 
-// One frame from / to memory (lanes 0 and 1 of the register; 2 and 3 zero on load).
-inline __m128 load_frame(const float* pairs)
-{
-    return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(pairs)));
-}
-inline void store_frame(float* pairs, __m128 v)
-{
-    _mm_store_sd(reinterpret_cast<double*>(pairs), _mm_castps_pd(v));
-}
+// The control-rate sub-block: parameters, glides and envelopes are planned per 64
+// frames, and every stage's sub-block buffer holds this many frames.
+inline constexpr int kSubBlock = 64;
 
 // {i, i, i + 1, i + 1}: the frame numbers of two frames' lanes, for ramps g0 + i·dg.
-inline __m128 frame_index2(int i)
+inline V4f frame_index2(int i)
 {
     const float f = static_cast<float>(i);
-    return _mm_set_ps(f + 1.0f, f + 1.0f, f, f);
+    return V4f{f, f, f + 1.0f, f + 1.0f};
 }
 
 // pairs[i] = (left[i], right[i]).
@@ -33,10 +27,10 @@ inline void interleave(float* pairs, const float* left, const float* right, int 
 {
     int i = 0;
     for (; i + 4 <= n; i += 4) {
-        const __m128 l = _mm_loadu_ps(left + i);
-        const __m128 r = _mm_loadu_ps(right + i);
-        _mm_storeu_ps(pairs + 2 * i, _mm_unpacklo_ps(l, r));
-        _mm_storeu_ps(pairs + 2 * i + 4, _mm_unpackhi_ps(l, r));
+        const V4f l = load4(left + i);
+        const V4f r = load4(right + i);
+        store4(pairs + 2 * i, __builtin_shufflevector(l, r, 0, 4, 1, 5));
+        store4(pairs + 2 * i + 4, __builtin_shufflevector(l, r, 2, 6, 3, 7));
     }
     for (; i < n; ++i) {
         pairs[2 * i] = left[i];
@@ -50,19 +44,19 @@ inline void deinterleave(float* left, float* right, const float* pairs, int n, b
 {
     int i = 0;
     for (; i + 4 <= n; i += 4) {
-        const __m128 a = _mm_loadu_ps(pairs + 2 * i);
-        const __m128 b = _mm_loadu_ps(pairs + 2 * i + 4);
-        __m128 l = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
-        __m128 r = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+        const V4f a = load4(pairs + 2 * i);
+        const V4f b = load4(pairs + 2 * i + 4);
+        V4f l = __builtin_shufflevector(a, b, 0, 2, 4, 6);
+        V4f r = __builtin_shufflevector(a, b, 1, 3, 5, 7);
         if (adding) {
-            l = _mm_add_ps(_mm_loadu_ps(left + i), l);
+            l = load4(left + i) + l;
             if (right != nullptr) {
-                r = _mm_add_ps(_mm_loadu_ps(right + i), r);
+                r = load4(right + i) + r;
             }
         }
-        _mm_storeu_ps(left + i, l);
+        store4(left + i, l);
         if (right != nullptr) {
-            _mm_storeu_ps(right + i, r);
+            store4(right + i, r);
         }
     }
     for (; i < n; ++i) {
@@ -103,39 +97,37 @@ inline void add_anti_denormal_pairs(float* pairs, int n, int at, int period)
 // dst[i] = src[i] × (g0 + (i0 + i)·dg), both lanes (i0: where a ramp run in parts stands).
 inline void scale_ramp(float* dst, const float* src, int n, float g0, float dg, int i0 = 0)
 {
-    const __m128 g0v = _mm_set1_ps(g0);
-    const __m128 dgv = _mm_set1_ps(dg);
-    const __m128 two = _mm_set1_ps(2.0f);
-    __m128 idx = frame_index2(i0);
+    const V4f g0v = splat(g0);
+    const V4f dgv = splat(dg);
+    V4f idx = frame_index2(i0);
     int i = 0;
     for (; i + 2 <= n; i += 2) {
-        const __m128 g = _mm_add_ps(g0v, _mm_mul_ps(idx, dgv));
-        _mm_storeu_ps(dst + 2 * i, _mm_mul_ps(_mm_loadu_ps(src + 2 * i), g));
-        idx = _mm_add_ps(idx, two);
+        const V4f g = g0v + idx * dgv;
+        store4(dst + 2 * i, load4(src + 2 * i) * g);
+        idx += splat(2.0f);
     }
     if (i < n) {
-        const __m128 g = _mm_add_ps(g0v, _mm_mul_ps(idx, dgv));
-        store_frame(dst + 2 * i, _mm_mul_ps(load_frame(src + 2 * i), g));
+        const V4f g = g0v + idx * dgv;
+        store_frame(dst + 2 * i, load_frame(src + 2 * i) * g);
     }
 }
 
 // acc[i] += src[i] × (amp × (e0 + (i0 + i)·de)), both lanes.
 inline void accumulate_ramp(float* acc, const float* src, int n, float amp, float e0, float de, int i0 = 0)
 {
-    const __m128 ampv = _mm_set1_ps(amp);
-    const __m128 e0v = _mm_set1_ps(e0);
-    const __m128 dev = _mm_set1_ps(de);
-    const __m128 two = _mm_set1_ps(2.0f);
-    __m128 idx = frame_index2(i0);
+    const V4f ampv = splat(amp);
+    const V4f e0v = splat(e0);
+    const V4f dev = splat(de);
+    V4f idx = frame_index2(i0);
     int i = 0;
     for (; i + 2 <= n; i += 2) {
-        const __m128 g = _mm_mul_ps(ampv, _mm_add_ps(e0v, _mm_mul_ps(idx, dev)));
-        _mm_storeu_ps(acc + 2 * i, _mm_add_ps(_mm_loadu_ps(acc + 2 * i), _mm_mul_ps(_mm_loadu_ps(src + 2 * i), g)));
-        idx = _mm_add_ps(idx, two);
+        const V4f g = ampv * (e0v + idx * dev);
+        store4(acc + 2 * i, load4(acc + 2 * i) + load4(src + 2 * i) * g);
+        idx += splat(2.0f);
     }
     if (i < n) {
-        const __m128 g = _mm_mul_ps(ampv, _mm_add_ps(e0v, _mm_mul_ps(idx, dev)));
-        store_frame(acc + 2 * i, _mm_add_ps(load_frame(acc + 2 * i), _mm_mul_ps(load_frame(src + 2 * i), g)));
+        const V4f g = ampv * (e0v + idx * dev);
+        store_frame(acc + 2 * i, load_frame(acc + 2 * i) + load_frame(src + 2 * i) * g);
     }
 }
 
@@ -143,22 +135,21 @@ inline void accumulate_ramp(float* acc, const float* src, int n, float amp, floa
 // there was any. Cheap enough for every sub-block: x − x is 0 exactly for finite x.
 inline bool zero_non_finite(float* pairs, int n)
 {
-    const __m128 zero = _mm_setzero_ps();
-    __m128 bad = zero;
+    V4i bad{};
     int i = 0;
     for (; i + 2 <= n; i += 2) {
-        const __m128 x = _mm_loadu_ps(pairs + 2 * i);
-        const __m128 finite = _mm_cmpeq_ps(_mm_sub_ps(x, x), zero);
-        bad = _mm_or_ps(bad, _mm_andnot_ps(finite, _mm_castsi128_ps(_mm_set1_epi32(-1))));
-        _mm_storeu_ps(pairs + 2 * i, _mm_and_ps(x, finite));
+        const V4f x = load4(pairs + 2 * i);
+        const V4i finite = (x - x) == V4f{};
+        bad |= ~finite;
+        store4(pairs + 2 * i, select(finite, x, V4f{}));
     }
     if (i < n) {
-        const __m128 x = load_frame(pairs + 2 * i);
-        const __m128 finite = _mm_cmpeq_ps(_mm_sub_ps(x, x), zero);
-        bad = _mm_or_ps(bad, _mm_andnot_ps(finite, _mm_castsi128_ps(_mm_set1_epi32(-1))));
-        store_frame(pairs + 2 * i, _mm_and_ps(x, finite));
+        const V4f x = load_frame(pairs + 2 * i);
+        const V4i finite = (x - x) == V4f{};
+        bad |= ~finite;
+        store_frame(pairs + 2 * i, select(finite, x, V4f{}));
     }
-    return _mm_movemask_ps(bad) != 0;
+    return any(bad);
 }
 
 }  // namespace dsp

@@ -321,22 +321,22 @@ void KestrelDsp::run_output_chain(int at, int n)
     // the sub-block (-1: not in this part).
     const int start = (at == 0) ? 0 : -1;
     const int half = (MAX_SUB_BLOCK / 2 >= at && MAX_SUB_BLOCK / 2 < at + n) ? MAX_SUB_BLOCK / 2 - at : -1;
-    const __m128 offset0 = _mm_set_ps(0.0f, 0.0f, 1e-20f * 5.0f, 1e-20f * 5.0f);
-    const __m128 offset_half = _mm_set_ps(0.0f, 0.0f, -(1e-20f * 3.0f), -(1e-20f * 3.0f));
+    const dsp::V4f offset0{1e-20f * 5.0f, 1e-20f * 5.0f, 0.0f, 0.0f};
+    const dsp::V4f offset_half{-(1e-20f * 3.0f), -(1e-20f * 3.0f), 0.0f, 0.0f};
     for (int i = 0; i < n; i += 2) {
         const bool pair = i + 1 < n;
-        const __m128 a = hp.step(dsp::load_frame(frames + 2 * i));
-        const __m128 b = pair ? hp.step(dsp::load_frame(frames + 2 * i + 2)) : _mm_setzero_ps();
-        const __m128 shaped = shaper.step2(_mm_movelh_ps(a, b));
-        __m128 x0 = shaped;
-        __m128 x1 = _mm_movehl_ps(shaped, shaped);
+        const dsp::V4f a = hp.step(dsp::load_frame(frames + 2 * i));
+        const dsp::V4f b = pair ? hp.step(dsp::load_frame(frames + 2 * i + 2)) : dsp::V4f{};
+        const dsp::V4f shaped = shaper.step2(dsp::join(a, b));
+        dsp::V4f x0 = shaped;
+        dsp::V4f x1 = dsp::high_half(shaped);
         if (i == start) {
-            x0 = _mm_add_ps(x0, offset0);
+            x0 += offset0;
         }
         if (i == half) {
-            x0 = _mm_add_ps(x0, offset_half);
+            x0 += offset_half;
         } else if (i + 1 == half) {
-            x1 = _mm_add_ps(x1, offset_half);
+            x1 += offset_half;
         }
         if (i == 0) {
             pipe.first(x0);

@@ -33,7 +33,7 @@ class KestrelDsp : public virtual fxbase::DspInterface,
 public:
     static constexpr int NBR_PARAM = 37;
     static constexpr int NBR_LFO = 8;
-    static constexpr int MAX_SUB_BLOCK = 64;
+    static constexpr int MAX_SUB_BLOCK = dsp::kSubBlock;
 
     KestrelDsp();
     ~KestrelDsp() override = default;
@@ -51,6 +51,7 @@ public:
     const fxbase::PinGroup& use_out_group(int /*index*/) const override { return out_group_; }
     double get_min_sample_freq() const override { return 44100.0; }
     double get_max_sample_freq() const override { return 384000.0; }
+    // Sizes the voices' delay lines for the rate (allocating when their length changes).
     void set_sample_freq(double fs) override;
     int get_nbr_param() const override { return NBR_PARAM; }
     fxbase::NormalizedParamInterface* use_param(int index) override;
@@ -99,7 +100,7 @@ private:
     fxbase::NotificationFlag flag2_;
     float fs_ = 44100.0f;
     std::atomic<std::uint8_t> reset_pending_{0};
-    // Where the stream stands in the control-rate grid: sub-blocks of MAX_BLOCK frames
+    // Where the stream stands in the control-rate grid: sub-blocks of MAX_SUB_BLOCK frames
     // counted from the last reset, whatever sizes the host's process calls have, so the
     // output does not depend on them. Audio thread.
     int grid_pos_ = 0;

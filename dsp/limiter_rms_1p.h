@@ -1,15 +1,15 @@
 #pragma once
 // dsp::LimiterRms1p: an RMS limiter for the comb's feedback loop. A one-pole low-pass on
 // x² (double state) follows the mean square; above the threshold the sample is scaled so
-// the loop's RMS level holds near the output gain.
+// the loop's RMS level holds near the output gain. This class designs the follower and
+// holds the level; dsp::LimiterLanes below runs it.
 //
-// Usage contract: audio thread. set_sample_rate (and set_time) recompute the follower;
-// set_gain / set_threshold take effect at once; process(x, ch) per sample, up to two
-// channels with independent followers, or process(Pair) for both at once (the same
-// results, one square root and one division for the two). clear() zeroes the history.
-// No allocation.
+// Usage contract: set_sample_rate (and set_time) recompute the follower's coefficients,
+// off the audio thread or between sub-blocks; set_gain / set_threshold store the level.
+// dsp::LimiterLanes runs the follower and the gain on two lanes (a voice's channels) in
+// the audio path: load() after a redesign, follow() per frame. No allocation.
 
-#include "dsp/stereo_pair.h"
+#include "dsp/simd.h"
 
 #include <cmath>
 #include <numbers>
@@ -45,43 +45,6 @@ public:
     float threshold() const { return threshold_; }
     double coef_b() const { return b_; }
     double coef_a() const { return a_; }
-    double mean_square(int ch = 0) const { return ms_[ch]; }
-
-    // ms = b·(x² + previous x²) − a·previous ms; y = x · gain / sqrt(|ms|) when |ms| is
-    // above the threshold, else x.
-    float process(float x, int ch = 0)
-    {
-        const double x2 = static_cast<double>(x) * x;
-        const double ms = b_ * (x2 + prev_x2_[ch]) - a_ * ms_[ch];
-        prev_x2_[ch] = x2;
-        ms_[ch] = ms;
-        const double level = std::fabs(ms);
-        if (level > threshold_) {
-            return static_cast<float>(x * (gain_ / std::sqrt(level)));
-        }
-        return x;
-    }
-    dsp::Pair process(dsp::Pair x)
-    {
-        const dsp::Pair x2 = x * x;
-        const dsp::Pair ms = dsp::Pair::both(b_) * (x2 + dsp::Pair::load(prev_x2_)) - dsp::Pair::both(a_) * dsp::Pair::load(ms_);
-        x2.store(prev_x2_);
-        ms.store(ms_);
-        const dsp::Pair level = abs(ms);
-        // Lanes at or below the threshold pass; the others are scaled (a quiet lane's
-        // unused quotient may be infinite and is discarded by the select).
-        return select_greater(level, dsp::Pair::both(threshold_), x * (dsp::Pair::both(gain_) / sqrt(level)), x);
-    }
-    void process_pair(float v[kChannels]) { process(dsp::Pair::load_floats(v)).store_floats(v); }
-
-    void clear()
-    {
-        for (int ch = 0; ch < kChannels; ++ch) {
-            prev_x2_[ch] = 0.0;
-            ms_[ch] = 0.0;
-        }
-    }
-
 private:
     void design()
     {
@@ -97,8 +60,31 @@ private:
     float threshold_ = 1.0f;
     double b_ = 0.0;
     double a_ = 0.0;
-    double prev_x2_[kChannels] = {};
-    double ms_[kChannels] = {};
+};
+
+// The follower's state per lane and the limiting gain, as the comb loop runs them.
+struct LimiterLanes {
+    V2d b{}, a{};
+    V2d x2{}, ms{};
+
+    void load(const LimiterRms1p& l)
+    {
+        b = splat2(l.coef_b());
+        a = splat2(l.coef_a());
+    }
+    void clear() { x2 = ms = V2d{}; }
+    // The mean square after x: b·(x² + previous x²) − a·previous ms.
+    V2d follow(V2d x)
+    {
+        const V2d xx = x * x;
+        const V2d m = b * (xx + x2) - a * ms;
+        x2 = xx;
+        ms = m;
+        return m;
+    }
+    // gain / sqrt(level) per lane where level is above the threshold, in float; with
+    // threshold = gain² it is exactly 1 at and below the threshold.
+    static V4f scale(V4f level, float gain, float threshold) { return splat(gain) / sqrt(max(level, splat(threshold))); }
 };
 
 }  // namespace dsp

@@ -1,20 +1,14 @@
 #pragma once
 // OnePoleProto: a first-order section designed from an analog prototype
 // H(s) = (p0 + p1·s) / (r0 + r1·s), s normalised to the cutoff, by the bilinear
-// transform with pre-warping. Holds the history of up to two channels. Double
-// coefficients and history, like BiquadProto, so the comb's feedback chain stays in one
-// register format (dsp::Pair) from the delay read to the limiter.
+// transform with pre-warping. Double coefficients, like BiquadProto; dsp::OnePoleLanes
+// runs the designed section on both channels in the audio path.
 //
-// Usage contract: audio thread. Store prototype, rate and cutoff, then design();
-// process(x, ch) per sample, or process(Pair) for both channels (the same results).
-// clear() zeroes the history. No allocation.
-
-#include "dsp/stereo_pair.h"
+// Usage contract: audio thread. Store prototype, rate and cutoff, then design(). No
+// allocation.
 
 class OnePoleProto {
 public:
-    static constexpr int kChannels = 2;
-
     struct Prototype {
         double p0, p1, r0, r1;
     };
@@ -31,44 +25,15 @@ public:
     // b1 = (p0 − p1·w)·i, a1 = (r0 − r1·w)·i.
     void design();
 
-    double b0() const { return b0_[0]; }
-    double b1() const { return b1_[0]; }
-    double a1() const { return a1_[0]; }
-
-    // y = b0·x + b1·x1 − a1·y1 on channel ch's history.
-    float process(float x, int ch = 0)
-    {
-        const double xd = x;
-        const double y = b0_[0] * xd + b1_[0] * x1_[ch] - a1_[0] * y1_[ch];
-        x1_[ch] = xd;
-        y1_[ch] = y;
-        return static_cast<float>(y);
-    }
-    dsp::Pair process(dsp::Pair x)
-    {
-        const dsp::Pair y = dsp::Pair::load(b0_) * x + dsp::Pair::load(b1_) * dsp::Pair::load(x1_) -
-                            dsp::Pair::load(a1_) * dsp::Pair::load(y1_);
-        x.store(x1_);
-        y.store(y1_);
-        return y;
-    }
-    void process_pair(float v[kChannels]) { process(dsp::Pair::load_floats(v)).store_floats(v); }
-
-    void clear()
-    {
-        for (int ch = 0; ch < kChannels; ++ch) {
-            x1_[ch] = y1_[ch] = 0.0;
-        }
-    }
+    double b0() const { return b0_; }
+    double b1() const { return b1_; }
+    double a1() const { return a1_; }
 
 private:
     Prototype proto_{1.0, 0.0, 1.0, 0.0};
     float sample_rate_ = 44100.0f;
     float cutoff_ = 1000.0f;
-    // Each coefficient twice, ready for the paired path.
-    double b0_[2] = {1.0, 1.0};
-    double b1_[2] = {0.0, 0.0};
-    double a1_[2] = {0.0, 0.0};
-    double x1_[kChannels] = {};
-    double y1_[kChannels] = {};
+    double b0_ = 1.0;
+    double b1_ = 0.0;
+    double a1_ = 0.0;
 };

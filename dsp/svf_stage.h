@@ -3,10 +3,9 @@
 // rate (each input sample is stepped twice, held). Two channels share its coefficients.
 //
 // Usage contract: audio thread. set_sample_rate takes the host rate (the section runs at
-// twice it); set_params(cutoff, resonance) recomputes F, q and g; process_block runs one
-// channel in place for a response type (the reference form); load_lanes / store_lanes
-// hand coefficients and states to the four-lane dsp::SvfPipeline that the output stage
-// runs (same results). clear() zeroes the states. No allocation.
+// twice it); set_params(cutoff, resonance) recomputes F, q and g; load_lanes /
+// store_lanes hand coefficients and states to the four-lane dsp::SvfPipeline, which runs
+// the section in the output stage. clear() zeroes the states. No allocation.
 
 #include <cmath>
 #include <cstdint>
@@ -62,53 +61,6 @@ public:
         }
     }
 
-    // One input sample, two steps; the average of the two steps' outputs of Type.
-    template <int T>
-    float process(float x, int ch)
-    {
-        float low = low_[ch];
-        float band = band_[ch];
-        float out = 0.0f;
-        for (int step = 0; step < 2; ++step) {
-            low = low + f_ * band;
-            const float high = x - q_ * band - low;
-            band = damping(band) * band + f_ * high;
-            if constexpr (T == kLowPass) {
-                out += low;
-            } else if constexpr (T == kBandPass) {
-                out += band;
-            } else if constexpr (T == kHighPass) {
-                out += high;
-            } else {
-                out += low + band + high;
-            }
-        }
-        low_[ch] = low;
-        band_[ch] = band;
-        return 0.5f * out;
-    }
-
-    // In place over n samples of channel ch; an unknown type leaves the buffer alone.
-    void process_block(float* buffer, int n, int type, int ch)
-    {
-        switch (type) {
-        case kLowPass:
-            run<kLowPass>(buffer, n, ch);
-            break;
-        case kBandPass:
-            run<kBandPass>(buffer, n, ch);
-            break;
-        case kHighPass:
-            run<kHighPass>(buffer, n, ch);
-            break;
-        case kPeak:
-            run<kPeak>(buffer, n, ch);
-            break;
-        default:
-            break;
-        }
-    }
-
     // Its coefficients and the two channels' states as lanes 2·slot and 2·slot + 1 of a
     // dsp::SvfPipeline's sections (slot 0 the first stage, 1 the second), and the states
     // back from there.
@@ -151,14 +103,6 @@ public:
     }
 
 private:
-    template <int T>
-    void run(float* buffer, int n, int ch)
-    {
-        for (int i = 0; i < n; ++i) {
-            buffer[i] = process<T>(buffer[i], ch);
-        }
-    }
-
     void update()
     {
         constexpr double kPi = 3.14159265358979323846;

@@ -42,7 +42,7 @@ public:
     static constexpr int NBR_VOICES = 10;
     static constexpr int NBR_CHN_MIDI = 16;
     static constexpr int POOL_SIZE = 256;
-    static constexpr int MAX_BLOCK = 64;
+    static constexpr int MAX_BLOCK = dsp::kSubBlock;
     enum Mode { MODE_CLASSIC = 0, MODE_MIDI_MONO = 1, MODE_MIDI_POLY = 2 };
 
     explicit SynthCore(KestrelDsp* engine);

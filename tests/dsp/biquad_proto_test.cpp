@@ -1,6 +1,8 @@
+#include "dsp/biquad_lanes.h"
 #include "dsp/biquad_proto.h"
 
 #include "tests/dsp/filter_response.h"
+#include "tests/dsp/reference_filters.h"
 
 #include <gtest/gtest.h>
 
@@ -70,26 +72,33 @@ TEST(BiquadProto, ProcessRunsTheDifferenceEquationPerChannel)
     f.set_sample_rate(44100.0f);
     f.set_cutoff(1000.0f);
     f.design();
-    EXPECT_NEAR(filter_test::sine_amplitude([&](float x) { return f.process(x, 0); }, 1000.0, 44100.0), 2.0, 2e-3);
-    EXPECT_NEAR(filter_test::sine_amplitude([&](float x) { return f.process(x, 1); }, 5000.0, 44100.0),
+    // The audio path's two-lane section: each lane runs its own history.
+    dsp::BiquadLanes lanes;
+    lanes.load(f);
+    EXPECT_NEAR(filter_test::sine_amplitude([&](float x) { return static_cast<float>(lanes.step(dsp::V2d{x, 0.0})[0]); },
+                                            1000.0, 44100.0),
+                2.0, 2e-3);
+    lanes.clear();
+    EXPECT_NEAR(filter_test::sine_amplitude([&](float x) { return static_cast<float>(lanes.step(dsp::V2d{0.0, x})[1]); },
+                                            5000.0, 44100.0),
                 analog_gain(0.5, 0.5, 0.5, 1.0, 0.25, 1.0, 5000.0, 1000.0, 44100.0), 2e-3);
 
-    // The pair path equals two single-channel runs; clear() forgets the history.
-    BiquadProto a = f;
-    BiquadProto b = f;
-    a.clear();
-    b.clear();
+    // Bit for bit the scalar difference equation of each channel; clear() forgets the
+    // history.
+    lanes.clear();
+    dsptest::BiquadReference ref(f);
     for (int i = 0; i < 200; ++i) {
         float v[2] = {std::sin(0.1f * i), (i == 3) ? 1.0f : 0.0f};
-        const float l = b.process(v[0], 0);
-        const float r = b.process(v[1], 1);
-        a.process_pair(v);
+        const float l = ref.process(v[0], 0);
+        const float r = ref.process(v[1], 1);
+        dsp::store_frame(v, lanes.step(dsp::load_frame(v)));
         ASSERT_EQ(v[0], l);
         ASSERT_EQ(v[1], r);
     }
-    a.clear();
-    EXPECT_EQ(a.process(0.0f, 0), 0.0f);
-    EXPECT_EQ(a.process(0.0f, 1), 0.0f);
+    lanes.clear();
+    const dsp::V4f silence = lanes.step(dsp::V4f{});
+    EXPECT_EQ(silence[0], 0.0f);
+    EXPECT_EQ(silence[1], 0.0f);
 }
 
 TEST(BiquadProto, CutoffAtOrAboveNyquistStaysStable)

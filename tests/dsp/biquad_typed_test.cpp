@@ -1,3 +1,4 @@
+#include "dsp/biquad_lanes.h"
 #include "dsp/biquad_typed.h"
 
 #include "tests/dsp/filter_response.h"
@@ -48,16 +49,22 @@ TEST(BiquadTyped, HighPassRemovesDcFromASignal)
     f.set_sample_rate(44100.0f);
     f.set_cutoff(10.0f);
     f.design();
-    // A 0.5 offset under a tone: after a second the output's mean is gone.
+    // A 0.5 offset under a tone: after a second the output's mean is gone (the
+    // section as the audio path runs it, on the right lane).
+    dsp::BiquadLanes lanes;
+    lanes.load(f);
     double sum = 0.0;
     for (int i = 0; i < 2 * 44100; ++i) {
-        const float y = f.process(0.5f + 0.25f * std::sin(2.0f * 3.14159265f * 350.0f * i / 44100.0f), 1);
+        const double x = 0.5f + 0.25f * std::sin(2.0f * 3.14159265f * 350.0f * i / 44100.0f);
+        const float y = static_cast<float>(lanes.step(dsp::V2d{0.0, x})[1]);
         if (i >= 44100) {
             sum += y;
         }
     }
     EXPECT_NEAR(sum / 44100.0, 0.0, 1e-3);
-    EXPECT_NEAR(filter_test::sine_amplitude([&](float x) { return f.process(x, 0); }, 350.0, 44100.0), 1.0, 1e-3);
+    EXPECT_NEAR(filter_test::sine_amplitude([&](float x) { return static_cast<float>(lanes.step(dsp::V2d{x, 0.0})[0]); },
+                                            350.0, 44100.0),
+                1.0, 1e-3);
 }
 
 TEST(BiquadTyped, BadQFallsBackAndUnknownTypePasses)
@@ -70,7 +77,11 @@ TEST(BiquadTyped, BadQFallsBackAndUnknownTypePasses)
     EXPECT_NEAR(response(f, 1000.0), std::sqrt(0.5), 1e-6);
     f.set_type(7, 1.0, 1.0);
     f.design();
-    EXPECT_EQ(f.process(0.3f), 0.3f);
+    dsp::BiquadLanes lanes;
+    lanes.load(f);
+    const dsp::V2d y = lanes.step(dsp::V2d{0.3, -0.3});
+    EXPECT_EQ(y[0], 0.3);
+    EXPECT_EQ(y[1], -0.3);
     EXPECT_EQ(f.type(), 7);
 }
 

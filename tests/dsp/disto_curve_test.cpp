@@ -55,11 +55,8 @@ TEST(DistoCurve, KnotsExactSegmentsJoinAndRise)
         ASSERT_GE(v, previous - 1e-6f) << i;
         previous = v;
     }
-    float block[4] = {0.25f, -3.0f, 40.0f, 0.0f};
-    curve.process_block(block, 4);
-    EXPECT_EQ(block[0], curve.shape(0.25f));
-    EXPECT_EQ(block[2], curve.high_limit());
-    EXPECT_EQ(block[3], 0.0f);
+    EXPECT_EQ(curve.shape(40.0f), curve.high_limit());
+    EXPECT_EQ(curve.shape(0.0f), 0.0f);
 }
 
 }  // namespace

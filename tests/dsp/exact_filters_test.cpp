@@ -4,6 +4,7 @@
 // the engine's own coefficients are checked where they run.
 #include "dsp/biquad_lanes.h"
 #include "dsp/biquad_typed.h"
+#include "tests/dsp/reference_filters.h"
 #include "tests/dsp/dsp_driver.h"
 #include "tests/dsp/filter_response.h"
 
@@ -55,7 +56,8 @@ TEST(ExactFilters, OutputHighPassRemovesADcStepAtEveryRate)
         const SynthCore& synth = drv.dsp().use_synth();
         const int n = static_cast<int>(2.5 * fs);
         const std::vector<float> step(static_cast<std::size_t>(n), 0.3f);
-        expect_same_as_reference(synth.begin_output_filter(), synth.use_output_filter_design(), step, "high-pass", fs);
+        expect_same_as_reference(synth.begin_output_filter(), dsptest::BiquadReference(synth.use_output_filter_design()), step,
+                                 "high-pass", fs);
 
         dsp::BiquadLanes hp = synth.begin_output_filter();
         double tail = 0.0;
@@ -103,7 +105,7 @@ TEST(ExactFilters, BellKernelPeaksAtItsGainAtEveryRate)
             seed = seed * 1664525u + 1013904223u;
             v = static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
         }
-        expect_same_as_reference(lanes, bell, noise, "bell", fs);
+        expect_same_as_reference(lanes, dsptest::BiquadReference(bell), noise, "bell", fs);
         const double peak = filter_test::sine_amplitude(
             [&](float x) { return static_cast<float>(lanes.step(dsp::V2d{x, x})[0]); }, 20.0, fs);
         EXPECT_NEAR(peak, 2.0, 0.01) << fs << " Hz";

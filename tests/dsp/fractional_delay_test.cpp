@@ -1,4 +1,5 @@
 #include "dsp/fractional_delay.h"
+#include "tests/dsp/delay_oracle.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,19 @@
 namespace {
 
 using dsp::FractionalDelayLine;
+
+// One frame through the line's own cursor, as the comb loop writes it.
+void push(FractionalDelayLine& line, const float frame[2])
+{
+    FractionalDelayLine::Cursor cursor(line);
+    cursor.write(dsp::load_frame(frame));
+}
+// The read at the still delay (× gain), as the comb loop reads it.
+void read(FractionalDelayLine& line, float out[2])
+{
+    const FractionalDelayLine::Cursor cursor(line);
+    dsp::store_frame(out, cursor.read());
+}
 
 // Two cubics, one per channel, in u = t / 4096 to keep the values near 1.
 double cubic0(double t)
@@ -47,14 +61,14 @@ TEST(FractionalDelay, ReadsCubicsExactlyAtAnyDelay)
     const int pushed = 6000;  // wraps the 4096 buffer
     for (int t = 0; t < pushed; ++t) {
         const float frame[2] = {static_cast<float>(cubic0(t - pushed)), static_cast<float>(cubic1(t - pushed))};
-        line.push(frame);
+        push(line, frame);
     }
     line.set_gain(1.0f);
     // 1904.9 .. 1906.5 put the taps across the buffer's end (write index 1904).
     for (float delay : {4.0f, 5.0f, 5.5f, 11.3f, 100.25f, 1024.0f, 1904.9f, 1905.2f, 1906.5f, 2206.999f, 4000.5f}) {
         line.set_delay(delay);
         float out[2];
-        line.read_scaled(out);
+        read(line, out);
         // The value pushed delay − 1 samples before the next push.
         const double t = -static_cast<double>(delay) + 1.0;
         EXPECT_NEAR(out[0], cubic0(t), 4e-6) << delay;
@@ -70,25 +84,51 @@ TEST(FractionalDelay, IntegerDelaysReadStoredSamplesExactly)
         const float v = std::sin(0.37f * t) * 0.8f + 0.1f * (t % 7);
         written.push_back(v);
         const float frame[2] = {v, -v};
-        line.push(frame);
+        push(line, frame);
     }
     line.set_gain(1.0f);
     for (int d : {4, 5, 17, 2048, 2900}) {
         line.set_delay(static_cast<float>(d));
         float out[2];
-        line.read_scaled(out);
+        read(line, out);
         EXPECT_EQ(out[0], written[written.size() - d + 1]) << d;
         EXPECT_EQ(out[1], -written[written.size() - d + 1]) << d;
     }
     // The moving path with its own weights reads the same samples.
     float out[2];
-    line.read_taps(17, dsp::lagrange_coefficients(0.0f), out);
+    {
+        const FractionalDelayLine::Cursor cursor(line);
+        dsp::store_frame(out, cursor.read_at(17.0f, 1.0f));
+    }
     EXPECT_EQ(out[0], written[written.size() - 16]);
     // The gain is folded into the fast-path weights.
     line.set_gain(-0.5f);
     line.set_delay(17.0f);
-    line.read_scaled(out);
+    read(line, out);
     EXPECT_EQ(out[0], -0.5f * written[written.size() - 16]);
+}
+
+// The moving read at any delay against the scalar formula, across the buffer's end and
+// with the write position held by one cursor over many frames.
+TEST(FractionalDelay, MovingReadMatchesTheScalarFormula)
+{
+    FractionalDelayLine line;
+    std::vector<float> newest_first;
+    FractionalDelayLine::Cursor cursor(line);
+    for (int t = 0; t < 9000; ++t) {
+        const float v = std::sin(0.011f * t) + 0.3f * std::sin(0.37f * t);
+        newest_first.insert(newest_first.begin(), v);
+        const float frame[2] = {v, 0.5f * v};
+        cursor.write(dsp::load_frame(frame));
+        if (t > 4200 && t % 97 == 0) {
+            const float delay = 4.0f + static_cast<float>(t % 4088) + 0.37f * static_cast<float>(t % 3);
+            float out[2];
+            dsp::store_frame(out, cursor.read_at(delay, 0.8f));
+            const double expected = 0.8 * dsptest::lagrange_oracle(newest_first, delay);
+            EXPECT_NEAR(out[0], expected, 2e-6) << t << " " << delay;
+            EXPECT_NEAR(out[1], 0.5 * expected, 1e-6) << t << " " << delay;
+        }
+    }
 }
 
 TEST(FractionalDelay, LoopPeriodIsDelayMinusOne)
@@ -99,13 +139,13 @@ TEST(FractionalDelay, LoopPeriodIsDelayMinusOne)
     std::vector<int> hits;
     for (int t = 0; t < 45; ++t) {
         float frame[2];
-        line.read_scaled(frame);
+        read(line, frame);
         frame[0] += (t == 0) ? 1.0f : 0.0f;
         frame[1] = frame[0];
         if (frame[0] != 0.0f) {
             hits.push_back(t);
         }
-        line.push(frame);
+        push(line, frame);
     }
     EXPECT_EQ(hits, (std::vector<int>{0, 10, 20, 30, 40}));
 }
@@ -139,21 +179,21 @@ TEST(FractionalDelay, ResizeAndRestartClear)
     line.set_gain(1.0f);
     for (int t = 0; t < 5000; ++t) {
         const float frame[2] = {1.0f, 1.0f};
-        line.push(frame);
+        push(line, frame);
     }
     line.set_delay(5.0f);
     float out[2];
     line.restart_at(5 + 4, 5);
     EXPECT_EQ(line.write_index(), 5u);
-    line.read_scaled(out);
+    read(line, out);
     EXPECT_EQ(out[0], 0.0f);
     line.set_delay(100.0f);  // beyond the cleared slots: old content
-    line.read_scaled(out);
+    read(line, out);
     EXPECT_EQ(out[0], 1.0f);
 
     line.set_sample_rate(48000.0f);
     EXPECT_EQ(line.write_index(), 0u);
-    line.read_scaled(out);
+    read(line, out);
     EXPECT_EQ(out[0], 0.0f);
     EXPECT_EQ(out[1], 0.0f);
 }

@@ -1,5 +1,7 @@
 #include "dsp/limiter_rms_1p.h"
 
+#include "tests/dsp/reference_filters.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +18,20 @@ dsp::LimiterRms1p comb_limiter(float rate)
     return lim;
 }
 
+// The follower and the gain as the comb loop runs them, on both lanes: x · gain /
+// sqrt(|ms|) above the threshold (the gain taken in float).
+struct Lanes {
+    explicit Lanes(const dsp::LimiterRms1p& l) : lim(l) { lanes.load(l); }
+    dsp::V4f process(float left, float right)
+    {
+        const dsp::V2d x{left, right};
+        const dsp::V4f level = dsp::to_float(dsp::abs(lanes.follow(x)));
+        return dsp::to_float(x) * dsp::LimiterLanes::scale(level, lim.gain(), lim.threshold());
+    }
+    const dsp::LimiterRms1p& lim;
+    dsp::LimiterLanes lanes;
+};
+
 TEST(LimiterRms1p, FollowerCoefficients)
 {
     for (float fs : {44100.0f, 96000.0f, 384000.0f}) {
@@ -27,8 +43,9 @@ TEST(LimiterRms1p, FollowerCoefficients)
         EXPECT_NEAR(lim.coef_b(), 1.0 / (1.0 + w), 1e-9 / (1.0 + w));
         EXPECT_NEAR(lim.coef_a(), (1.0 - w) / (1.0 + w), 1e-9);
         // First sample of a step: ms = b · x².
-        lim.process(2.0f);
-        EXPECT_DOUBLE_EQ(lim.mean_square(), 4.0 * lim.coef_b());
+        dsp::LimiterLanes lanes;
+        lanes.load(lim);
+        EXPECT_DOUBLE_EQ(lanes.follow(dsp::V2d{2.0, 0.0})[0], 4.0 * lim.coef_b());
     }
 }
 
@@ -41,13 +58,17 @@ TEST(LimiterRms1p, HoldsTheLoudLoopNearTheOutputLevel)
         bool limited;
     } cases[] = {{0.5f, false}, {1.0f, false}, {1.1f, true}, {4.0f, true}, {100.0f, true}};
     for (const auto& c : cases) {
-        dsp::LimiterRms1p lim = comb_limiter(44100.0f);
+        const dsp::LimiterRms1p lim = comb_limiter(44100.0f);
+        Lanes lanes(lim);
+        dsptest::LimiterReference ref(lim);
         double sum_in = 0.0;
         double sum_out = 0.0;
         bool unchanged = true;
         for (int i = 0; i < 44100; ++i) {
             const float x = c.amplitude * std::sin(2.0f * std::numbers::pi_v<float> * 440.0f * i / 44100.0f);
-            const float y = lim.process(x);
+            const float y = lanes.process(x, x)[0];
+            // The double formula, but for the float rounding of the gain.
+            ASSERT_NEAR(y, ref.process(x), 2e-7 * std::fabs(x)) << i;
             if (i >= 22050) {
                 sum_in += double(x) * x;
                 sum_out += double(y) * y;
@@ -67,31 +88,19 @@ TEST(LimiterRms1p, HoldsTheLoudLoopNearTheOutputLevel)
 
 TEST(LimiterRms1p, ChannelsFollowIndependently)
 {
-    dsp::LimiterRms1p lim = comb_limiter(48000.0f);
-    float v[2] = {0.0f, 0.0f};
+    const dsp::LimiterRms1p lim = comb_limiter(48000.0f);
+    Lanes lanes(lim);
+    dsp::V4f v{};
     for (int i = 0; i < 4800; ++i) {
-        v[0] = 3.0f;
-        v[1] = 0.25f;
-        lim.process_pair(v);
+        v = lanes.process(3.0f, 0.25f);
     }
     EXPECT_NEAR(v[0], 0.75f, 1e-3f);  // DC of 3: ms → 9, 3 · 0.75 / 3
     EXPECT_EQ(v[1], 0.25f);
-    EXPECT_NEAR(lim.mean_square(0), 9.0, 1e-3);
-    EXPECT_NEAR(lim.mean_square(1), 0.0625, 1e-5);
-
-    // The paired path matches the single-channel one to the bit, limited or not.
-    dsp::LimiterRms1p single = lim;
-    for (int i = 0; i < 2000; ++i) {
-        float w[2] = {2.5f * std::sin(0.01f * i), (i < 1000) ? 0.3f : -1.5f};
-        const float l = single.process(w[0], 0);
-        const float r = single.process(w[1], 1);
-        lim.process_pair(w);
-        ASSERT_EQ(w[0], l) << i;
-        ASSERT_EQ(w[1], r) << i;
-    }
-    lim.clear();
-    EXPECT_EQ(lim.mean_square(0), 0.0);
-    EXPECT_EQ(lim.process(0.7f, 0), 0.7f);
+    EXPECT_NEAR(lanes.lanes.ms[0], 9.0, 1e-3);
+    EXPECT_NEAR(lanes.lanes.ms[1], 0.0625, 1e-5);
+    lanes.lanes.clear();
+    EXPECT_EQ(lanes.lanes.ms[0], 0.0);
+    EXPECT_EQ(lanes.process(0.7f, 0.7f)[0], 0.7f);
 }
 
 }  // namespace

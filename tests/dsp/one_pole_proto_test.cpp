@@ -1,6 +1,8 @@
+#include "dsp/biquad_lanes.h"
 #include "dsp/one_pole_proto.h"
 
 #include "tests/dsp/filter_response.h"
+#include "tests/dsp/reference_filters.h"
 
 #include <gtest/gtest.h>
 
@@ -59,31 +61,39 @@ TEST(OnePoleProto, ProcessPerChannel)
     f.set_sample_rate(44100.0f);
     f.set_cutoff(1000.0f);
     f.design();
-    EXPECT_NEAR(filter_test::sine_amplitude([&](float x) { return f.process(x, 1); }, 1000.0, 44100.0),
+    // The audio path's two-lane section.
+    dsp::OnePoleLanes lanes;
+    lanes.load(f);
+    EXPECT_NEAR(filter_test::sine_amplitude([&](float x) { return static_cast<float>(lanes.step(dsp::V2d{0.0, x})[1]); },
+                                            1000.0, 44100.0),
                 std::sqrt(0.5), 2e-3);
     // A step settles at 1 on the driven channel and leaves the other silent.
-    f.clear();
+    lanes.clear();
     float y = 0.0f;
     for (int i = 0; i < 5000; ++i) {
         float v[2] = {1.0f, 0.0f};
-        f.process_pair(v);
+        dsp::store_frame(v, dsp::to_float(lanes.step(dsp::to_double(dsp::load_frame(v)))));
         y = v[0];
         ASSERT_EQ(v[1], 0.0f);
     }
     EXPECT_NEAR(y, 1.0f, 1e-5f);
 
-    // The paired path is bit for bit the single-channel one.
-    OnePoleProto single = f;
+    // The audio path's two-lane section is bit for bit the single-channel formula.
+    dsptest::OnePoleReference single(f);
+    for (int i = 0; i < 5000; ++i) {
+        single.process(1.0f, 0);
+        single.process(0.0f, 1);
+    }
     for (int i = 0; i < 300; ++i) {
         float v[2] = {std::sin(0.05f * i), (i % 17 == 0) ? -0.5f : 0.01f};
         const float l = single.process(v[0], 0);
         const float r = single.process(v[1], 1);
-        f.process_pair(v);
+        dsp::store_frame(v, dsp::to_float(lanes.step(dsp::to_double(dsp::load_frame(v)))));
         ASSERT_EQ(v[0], l) << i;
         ASSERT_EQ(v[1], r) << i;
     }
-    f.clear();
-    EXPECT_EQ(f.process(0.0f), 0.0f);
+    lanes.clear();
+    EXPECT_EQ(lanes.step(dsp::V2d{})[0], 0.0);
 }
 
 }  // namespace

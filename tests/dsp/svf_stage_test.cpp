@@ -3,6 +3,7 @@
 #include "dsp/svf_stage.h"
 
 #include "tests/dsp/filter_response.h"
+#include "tests/dsp/reference_filters.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,41 @@
 #include <numbers>
 
 namespace {
+
+// Both stages of both channels through the four-lane pipeline, in place on frames.
+template <int Type>
+void run_pipeline(SvfStage& first, SvfStage& second, float* frames, int n)
+{
+    dsp::Svf4 lanes;
+    first.load_lanes(lanes, 0);
+    second.load_lanes(lanes, 1);
+    dsp::SvfPipeline<Type> pipe(lanes);
+    pipe.first(dsp::load_frame(frames));
+    for (int i = 1; i < n; ++i) {
+        dsp::store_frame(frames + 2 * (i - 1), pipe.next(dsp::load_frame(frames + 2 * i)));
+    }
+    dsp::store_frame(frames + 2 * (n - 1), pipe.last());
+    first.store_lanes(lanes, 0);
+    second.store_lanes(lanes, 1);
+}
+
+void run_pipeline(int type, SvfStage& first, SvfStage& second, float* frames, int n)
+{
+    switch (type) {
+    case SvfStage::kLowPass:
+        run_pipeline<SvfStage::kLowPass>(first, second, frames, n);
+        break;
+    case SvfStage::kBandPass:
+        run_pipeline<SvfStage::kBandPass>(first, second, frames, n);
+        break;
+    case SvfStage::kHighPass:
+        run_pipeline<SvfStage::kHighPass>(first, second, frames, n);
+        break;
+    default:
+        run_pipeline<SvfStage::kPeak>(first, second, frames, n);
+        break;
+    }
+}
 
 TEST(SvfStage, DampingAndIntegratorGain)
 {
@@ -54,14 +90,8 @@ double gain(int type, float cutoff, double f)
     SvfStage s;
     s.set_sample_rate(44100.0f);
     s.set_params(cutoff, 0.0f);
-    float x[1];
-    return filter_test::sine_amplitude(
-        [&](float in) {
-            x[0] = in;
-            s.process_block(x, 1, type, 1);
-            return x[0];
-        },
-        f, 44100.0);
+    dsptest::SvfReference ref(s, 1);
+    return filter_test::sine_amplitude([&](float in) { return ref.process(in, type); }, f, 44100.0);
 }
 
 TEST(SvfStage, ResponseShapes)
@@ -83,6 +113,7 @@ TEST(SvfStage, FullResonanceRingsButStaysBounded)
     SvfStage s;
     s.set_sample_rate(44100.0f);
     s.set_params(440.0f, 1.0f);
+    dsptest::SvfReference ref(s, 0);
     float buffer[64];
     float late_peak = 0.0f;
     float worst = 0.0f;
@@ -90,7 +121,7 @@ TEST(SvfStage, FullResonanceRingsButStaysBounded)
         for (int i = 0; i < 64; ++i) {
             buffer[i] = (block == 0 && i == 0) ? 1.0f : 0.0f;
         }
-        s.process_block(buffer, 64, SvfStage::kBandPass, 0);
+        ref.process_block(buffer, 64, SvfStage::kBandPass);
         for (float v : buffer) {
             ASSERT_TRUE(std::isfinite(v));
             worst = std::fmax(worst, std::fabs(v));
@@ -101,6 +132,12 @@ TEST(SvfStage, FullResonanceRingsButStaysBounded)
     }
     EXPECT_LT(worst, 4.0f);        // the |band| term holds the oscillation
     EXPECT_GT(late_peak, 0.05f);   // and it keeps ringing a second later
+    dsp::Svf4 lanes;
+    s.load_lanes(lanes, 0);
+    lanes.low = dsp::splat(ref.low());
+    lanes.band = dsp::splat(ref.band());
+    s.store_lanes(lanes, 0);
+    ASSERT_NE(s.band(), 0.0f);
     s.clear();
     EXPECT_EQ(s.low(), 0.0f);
     EXPECT_EQ(s.band(), 0.0f);
@@ -116,10 +153,11 @@ TEST(SvfStage, LoudInputNearNyquistStaysFinite)
         SvfStage s;
         s.set_sample_rate(44100.0f);
         s.set_params(c.cutoff, c.resonance);
+        dsptest::SvfReference ref(s, 0);
         float worst = 0.0f;
         for (int i = 0; i < 44100; ++i) {
             float x[1] = {c.amplitude * std::sin(2.0f * std::numbers::pi_v<float> * c.cutoff * i / 44100.0f)};
-            s.process_block(x, 1, SvfStage::kBandPass, 0);
+            x[0] = ref.process(x[0], SvfStage::kBandPass);
             ASSERT_TRUE(std::isfinite(x[0])) << c.amplitude << " at " << c.cutoff << " Hz, sample " << i;
             worst = std::fmax(worst, std::fabs(x[0]));
         }
@@ -129,63 +167,25 @@ TEST(SvfStage, LoudInputNearNyquistStaysFinite)
 
 TEST(SvfStage, ChannelsShareCoefficientsNotState)
 {
-    SvfStage s;
-    s.set_sample_rate(48000.0f);
-    s.set_params(2000.0f, 0.3f);
-    float left[64];
-    float right[64];
+    // A signal on the left lane only leaves the right lane silent, and the left lane's
+    // result does not depend on what the right lane carries.
+    SvfStage s0, s1;
+    for (SvfStage* s : {&s0, &s1}) {
+        s->set_sample_rate(48000.0f);
+        s->set_params(2000.0f, 0.3f);
+    }
+    SvfStage c0 = s0, c1 = s1;
+    float frames[128], other[128];
     for (int i = 0; i < 64; ++i) {
-        left[i] = std::sin(0.2f * i);
-        right[i] = 0.0f;
+        frames[2 * i] = other[2 * i] = std::sin(0.2f * i);
+        frames[2 * i + 1] = 0.0f;
+        other[2 * i + 1] = (i % 5 == 0) ? 1.0f : -0.3f;
     }
-    SvfStage copy = s;
-    s.process_block(left, 64, SvfStage::kLowPass, 0);
-    s.process_block(right, 64, SvfStage::kLowPass, 1);
-    for (float v : right) {
-        EXPECT_EQ(v, 0.0f);
-    }
-    float again[64];
+    run_pipeline(SvfStage::kLowPass, s0, s1, frames, 64);
+    run_pipeline(SvfStage::kLowPass, c0, c1, other, 64);
     for (int i = 0; i < 64; ++i) {
-        again[i] = std::sin(0.2f * i);
-    }
-    copy.process_block(again, 64, SvfStage::kLowPass, 1);
-    for (int i = 0; i < 64; ++i) {
-        EXPECT_EQ(again[i], left[i]);
-    }
-}
-
-// Both stages of both channels through the four-lane pipeline, in place on frames.
-template <int Type>
-void run_pipeline(SvfStage& first, SvfStage& second, float* frames, int n)
-{
-    dsp::Svf4 lanes;
-    first.load_lanes(lanes, 0);
-    second.load_lanes(lanes, 1);
-    dsp::SvfPipeline<Type> pipe(lanes);
-    pipe.first(dsp::load_frame(frames));
-    for (int i = 1; i < n; ++i) {
-        dsp::store_frame(frames + 2 * (i - 1), pipe.next(dsp::load_frame(frames + 2 * i)));
-    }
-    dsp::store_frame(frames + 2 * (n - 1), pipe.last());
-    first.store_lanes(lanes, 0);
-    second.store_lanes(lanes, 1);
-}
-
-void run_pipeline(int type, SvfStage& first, SvfStage& second, float* frames, int n)
-{
-    switch (type) {
-    case SvfStage::kLowPass:
-        run_pipeline<SvfStage::kLowPass>(first, second, frames, n);
-        break;
-    case SvfStage::kBandPass:
-        run_pipeline<SvfStage::kBandPass>(first, second, frames, n);
-        break;
-    case SvfStage::kHighPass:
-        run_pipeline<SvfStage::kHighPass>(first, second, frames, n);
-        break;
-    default:
-        run_pipeline<SvfStage::kPeak>(first, second, frames, n);
-        break;
+        EXPECT_EQ(frames[2 * i + 1], 0.0f) << i;
+        EXPECT_EQ(frames[2 * i], other[2 * i]) << i;
     }
 }
 
@@ -200,8 +200,8 @@ TEST(SvfStage, PipelineEqualsTwoSectionsPerChannel)
         }
         a0.set_params(3000.0f, 1.0f);  // self-oscillating first section
         a1.set_params(3000.0f, SvfStage::second_stage_resonance(type, 1.0f));
-        SvfStage b0 = a0;
-        SvfStage b1 = a1;
+        dsptest::SvfReference b0[2] = {{a0, 0}, {a0, 1}};
+        dsptest::SvfReference b1[2] = {{a1, 0}, {a1, 1}};
         int t = 0;
         for (int block = 0; block < 24; ++block) {
             const int n = lengths[block % 6];
@@ -211,17 +211,17 @@ TEST(SvfStage, PipelineEqualsTwoSectionsPerChannel)
                 r[i] = frames[2 * i + 1] = (t == 0) ? 1.0f : -0.1f;
             }
             run_pipeline(type, a0, a1, frames, n);
-            b0.process_block(l, n, type, 0);
-            b1.process_block(l, n, type, 0);
-            b0.process_block(r, n, type, 1);
-            b1.process_block(r, n, type, 1);
+            b0[0].process_block(l, n, type);
+            b1[0].process_block(l, n, type);
+            b0[1].process_block(r, n, type);
+            b1[1].process_block(r, n, type);
             for (int i = 0; i < n; ++i) {
                 ASSERT_EQ(frames[2 * i], l[i]) << "type " << type << " block " << block << " frame " << i;
                 ASSERT_EQ(frames[2 * i + 1], r[i]) << "type " << type << " block " << block << " frame " << i;
             }
         }
-        EXPECT_EQ(a0.band(1), b0.band(1));
-        EXPECT_EQ(a1.low(0), b1.low(0));
+        EXPECT_EQ(a0.band(1), b0[1].band());
+        EXPECT_EQ(a1.low(0), b1[0].low());
     }
 }
 

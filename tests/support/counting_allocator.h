@@ -61,11 +61,14 @@ inline constexpr bool kCountsMallocFamily = false;
 namespace counting_detail {
 inline thread_local bool counting = false;
 inline thread_local long count = 0;
+inline thread_local long long bytes = 0;
 
-inline void note()
+// Counts one allocation of `size` bytes (a realloc counts its whole new size).
+inline void note(std::size_t size = 0)
 {
     if (counting) {
         ++count;
+        bytes += static_cast<long long>(size);
     }
 }
 
@@ -117,7 +120,7 @@ inline void raw_aligned_free(void* p, std::size_t alignment)
 
 inline void* counted_new(std::size_t size)
 {
-    note();
+    note(size);
     if (void* p = raw_alloc(size)) {
         return p;
     }
@@ -126,7 +129,7 @@ inline void* counted_new(std::size_t size)
 
 inline void* counted_new_aligned(std::size_t size, std::align_val_t alignment)
 {
-    note();
+    note(size);
     if (void* p = raw_aligned(static_cast<std::size_t>(alignment), size)) {
         return p;
     }
@@ -138,6 +141,7 @@ inline void* counted_new_aligned(std::size_t size, std::align_val_t alignment)
 inline void start_counting_allocations()
 {
     counting_detail::count = 0;
+    counting_detail::bytes = 0;
     counting_detail::counting = true;
 }
 
@@ -146,6 +150,12 @@ inline long stop_counting_allocations()
 {
     counting_detail::counting = false;
     return counting_detail::count;
+}
+
+// The bytes asked for by the allocations of the last counting (operator new and malloc).
+inline long long counted_bytes()
+{
+    return counting_detail::bytes;
 }
 
 }  // namespace test_support
@@ -161,12 +171,12 @@ void* operator new[](std::size_t size)
 }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
-    test_support::counting_detail::note();
+    test_support::counting_detail::note(size);
     return test_support::counting_detail::raw_alloc(size);
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
 {
-    test_support::counting_detail::note();
+    test_support::counting_detail::note(size);
     return test_support::counting_detail::raw_alloc(size);
 }
 void* operator new(std::size_t size, std::align_val_t alignment)
@@ -179,12 +189,12 @@ void* operator new[](std::size_t size, std::align_val_t alignment)
 }
 void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
 {
-    test_support::counting_detail::note();
+    test_support::counting_detail::note(size);
     return test_support::counting_detail::raw_aligned(static_cast<std::size_t>(alignment), size);
 }
 void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
 {
-    test_support::counting_detail::note();
+    test_support::counting_detail::note(size);
     return test_support::counting_detail::raw_aligned(static_cast<std::size_t>(alignment), size);
 }
 
@@ -242,22 +252,22 @@ void operator delete[](void* p, std::align_val_t alignment, const std::nothrow_t
 extern "C" {
 void* malloc(std::size_t size) noexcept
 {
-    test_support::counting_detail::note();
+    test_support::counting_detail::note(size);
     return __libc_malloc(size);
 }
 void* calloc(std::size_t count, std::size_t size) noexcept
 {
-    test_support::counting_detail::note();
+    test_support::counting_detail::note(count * size);
     return __libc_calloc(count, size);
 }
 void* realloc(void* p, std::size_t size) noexcept
 {
-    test_support::counting_detail::note();
+    test_support::counting_detail::note(size);
     return __libc_realloc(p, size);
 }
 void* reallocarray(void* p, std::size_t count, std::size_t size) noexcept
 {
-    test_support::counting_detail::note();
+    test_support::counting_detail::note(count * size);
     if (size != 0 && count > static_cast<std::size_t>(-1) / size) {
         errno = ENOMEM;
         return nullptr;
@@ -266,17 +276,17 @@ void* reallocarray(void* p, std::size_t count, std::size_t size) noexcept
 }
 void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept
 {
-    test_support::counting_detail::note();
+    test_support::counting_detail::note(size);
     return __libc_memalign(alignment, size);
 }
 void* memalign(std::size_t alignment, std::size_t size) noexcept
 {
-    test_support::counting_detail::note();
+    test_support::counting_detail::note(size);
     return __libc_memalign(alignment, size);
 }
 int posix_memalign(void** out, std::size_t alignment, std::size_t size) noexcept
 {
-    test_support::counting_detail::note();
+    test_support::counting_detail::note(size);
     if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0) {
         return EINVAL;
     }
@@ -289,12 +299,12 @@ int posix_memalign(void** out, std::size_t alignment, std::size_t size) noexcept
 }
 void* valloc(std::size_t size) noexcept
 {
-    test_support::counting_detail::note();
+    test_support::counting_detail::note(size);
     return __libc_valloc(size);
 }
 void* pvalloc(std::size_t size) noexcept
 {
-    test_support::counting_detail::note();
+    test_support::counting_detail::note(size);
     return __libc_pvalloc(size);
 }
 void free(void* p) noexcept
