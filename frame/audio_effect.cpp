@@ -1,7 +1,7 @@
 #include "frame/audio_effect.h"
 
 #include "frame/aeff_editor.h"
-#include "frame/bounded_text.h"
+#include "basic/bounded_text.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "frame/audio_effect_x.h"
 
 #include "frame/aeff_editor.h"
-#include "frame/bounded_text.h"
+#include "basic/bounded_text.h"
 
 AudioEffectX::AudioEffectX(audioMasterCallback host, VstInt32 num_programs, VstInt32 num_params)
     : AudioEffect(host, num_programs, num_params)

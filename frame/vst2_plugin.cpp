@@ -1,12 +1,13 @@
 #include "frame/vst2_plugin.h"
 
 #include "basic/c_text.h"
-#include "frame/bounded_text.h"
+#include "basic/bounded_text.h"
 #include "contract/dsp_interface.h"
 #include "contract/gui_interface.h"
 #include "contract/host_dsp_interface.h"
 #include "contract/host_gui_interface.h"
 #include "contract/midi_receiver_interface.h"
+#include "dsp/control_values.h"
 #include "midi/midi_dev_sel_dispatcher.h"
 #include "midi/midi_mgr.h"
 #include "frame/vst2_midi.h"
@@ -35,12 +36,6 @@ static_assert(std::atomic<std::uint64_t>::is_always_lock_free, "editor slots mus
 
 constexpr std::uint32_t kAudioRunning = 1;
 constexpr std::uint32_t kReconfiguring = 2;
-
-// Rounds halves up (2.5 gives 3, -2.5 gives -2).
-int round_half_up(double x)
-{
-    return static_cast<int>(std::floor(x + 0.5));
-}
 
 void build_pin_table(int nbr_groups, const PinGroup& (DspInterface::*group)(int) const, const DspInterface& dsp,
                      std::vector<std::array<int, 2>>& table, int& nbr_chn)
@@ -335,8 +330,8 @@ bool Vst2Plugin::getParameterProperties(VstInt32 index, VstParameterProperties* 
     copy_text(properties->label, name);
     copy_text(properties->shortLabel, name);
     if (param->is_discrete()) {
-        const int a = round_half_up(param->conv_norm_to_real(0.0f));
-        const int b = round_half_up(param->conv_norm_to_real(1.0f));
+        const int a = dsp::round_half_up(param->conv_norm_to_real(0.0f));
+        const int b = dsp::round_half_up(param->conv_norm_to_real(1.0f));
         if (std::abs(b - a) == 1) {
             properties->flags = kVstParameterIsSwitch;
         } else {

@@ -1,5 +1,6 @@
 #include "param/param_text.h"
 
+#include "basic/bounded_text.h"
 #include "basic/c_text.h"
 
 #include <cmath>
@@ -9,18 +10,7 @@ namespace fxbase {
 
 void copy_param_text(char* dst, int size, const char* src)
 {
-    if (dst == nullptr || size < 1) {
-        return;
-    }
-    if (src == nullptr) {
-        src = "";
-    }
-    int pos = 0;
-    while (pos < size - 1 && src[pos] != '\0') {
-        dst[pos] = src[pos];
-        ++pos;
-    }
-    dst[pos] = '\0';
+    copy_text(dst, size < 1 ? 0 : static_cast<std::size_t>(size), src);
 }
 
 bool contains_no_case(const char* text, const char* needle)

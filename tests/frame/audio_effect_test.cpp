@@ -2,7 +2,7 @@
 // record's function pointers, as a real host would call them.
 #include "frame/aeff_editor.h"
 #include "frame/audio_effect_x.h"
-#include "frame/bounded_text.h"
+#include "basic/bounded_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The VST 2.0 adapter and its bridges, driven through the effect record as a host does,
 // with a small stand-in DSP and editor that record what reaches them.
-#include "frame/bounded_text.h"
+#include "basic/bounded_text.h"
 #include "contract/dsp_interface.h"
 #include "contract/gui_interface.h"
 #include "frame/host_dsp_vst2_win.h"

@@ -10,7 +10,7 @@
 // seen in process, times 100; with 'note' the note-ons received inside their block.
 
 #include "frame/audio_effect_x.h"
-#include "frame/bounded_text.h"
+#include "basic/bounded_text.h"
 
 #include <atomic>
 #include <cmath>

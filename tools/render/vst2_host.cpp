@@ -1,6 +1,6 @@
 #include "tools/render/vst2_host.h"
 
-#include "frame/bounded_text.h"
+#include "basic/bounded_text.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
 #pragma once
-// Bounded copies of texts between the plug-in and buffers it does not own (the host's
-// dispatcher texts, the records it passes).
+// Bounded copies of texts into buffers the copier does not own (the host's dispatcher
+// texts, the records it passes, the parameters' display texts).
 
 #include <cstddef>
 
