@@ -25,7 +25,7 @@ constexpr int kBlock = 64;
 void BM_CombLoopStereo(benchmark::State& state)
 {
     const bool moving = state.range(0) != 0;
-    auto synth = std::make_unique<SynthCore>(nullptr);
+    auto synth = std::make_unique<SynthCore>();
     synth->set_sample_rate(44100.0f);
     synth->set_comb_freq(220.0f, 0.0f);
     synth->set_fdbk_amount(0.97f);

@@ -22,7 +22,7 @@ bool same_key(const char* key, const char* name)
 
 }  // namespace
 
-KestrelDsp::KestrelDsp() : synth_(this), comb_(synth_) {}
+KestrelDsp::KestrelDsp() : comb_(synth_) {}
 
 int KestrelDsp::init()
 {

@@ -97,7 +97,6 @@ private:
     fxbase::GuiInterface* gui_ = nullptr;
     fxbase::ParamTempo tempo_;
     fxbase::NotificationFlag tempo_flag_;
-    fxbase::NotificationFlag flag2_;
     float fs_ = 44100.0f;
     std::atomic<std::uint8_t> reset_pending_{0};
     // Where the stream stands in the control-rate grid: sub-blocks of MAX_SUB_BLOCK frames

@@ -20,7 +20,7 @@ bool valid_chn(int chn)
 
 }  // namespace
 
-SynthCore::SynthCore(KestrelDsp* engine) : engine_(engine)
+SynthCore::SynthCore()
 {
     for (int v = 0; v < NBR_VOICES; ++v) {
         voices_[v] = new Voice(*this);

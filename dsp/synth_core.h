@@ -16,7 +16,6 @@
 #include <array>
 #include <cstdint>
 
-class KestrelDsp;
 
 struct SynthEvent {
     enum Type : std::int32_t { NOTE_ON = 0, NOTE_OFF = 1, NOTE_LEVEL = 2, CHN_PITCH = 3 };
@@ -45,7 +44,7 @@ public:
     static constexpr int MAX_BLOCK = dsp::kSubBlock;
     enum Mode { MODE_CLASSIC = 0, MODE_MIDI_MONO = 1, MODE_MIDI_POLY = 2 };
 
-    explicit SynthCore(KestrelDsp* engine);
+    SynthCore();
     ~SynthCore();
     SynthCore(const SynthCore&) = delete;
     SynthCore& operator=(const SynthCore&) = delete;
@@ -118,7 +117,6 @@ private:
     void start_voice(int index, int chn, int note, float pitch, float glide, float velocity);
 
     float fs_ = 44100.0f;
-    KestrelDsp* engine_;
     std::array<SynthGroup, NBR_CHN_MIDI> groups_{};
     std::array<Voice*, NBR_VOICES> voices_{};
     std::array<SynthEvent, POOL_SIZE> pool_{};
