@@ -45,6 +45,9 @@ public:
     // Hides the roots, stops this window's timers and closes it.
     virtual std::int32_t close() = 0;
     virtual std::int32_t resize(std::int32_t width, std::int32_t height) = 0;
+    // The host's regular idle call. Windows whose system delivers nothing by itself (X11)
+    // read their events, fire their timers and paint here; the others have nothing to do.
+    virtual void idle() {}
 
     // The two roots (not owned): backgrounds are drawn first, then controls. Their up
     // messages come to this window.
