@@ -129,7 +129,7 @@ std::int32_t WindowX11::open(void* parent)
     gc_ = XCreateGC(display, window, 0, nullptr);
     XMapWindow(display, window);
     XFlush(display);
-    invalid_ = Rect{0, 0, size_.width, size_.height};
+    invalid_.assign(1, Rect{0, 0, size_.width, size_.height});
     show_roots(1);
     return 0;
 }
@@ -156,7 +156,7 @@ void WindowX11::shut()
     grabbed_ = false;
     buttons_ = 0;
     last_press_button_ = 0;
-    invalid_.reset();
+    invalid_.clear();
     if (display_ == nullptr) {
         return;
     }
@@ -193,15 +193,31 @@ std::int32_t WindowX11::resize(std::int32_t width, std::int32_t height)
 
 void WindowX11::add_invalid(const Rect& r)
 {
-    const Rect clipped = r.intersect({0, 0, size_.width, size_.height});
-    if (clipped.empty()) {
+    Rect area = r.intersect({0, 0, size_.width, size_.height});
+    if (area.empty()) {
         return;
     }
-    if (!invalid_) {
-        invalid_ = clipped;
-    } else {
-        invalid_ = Rect{std::min(invalid_->x0, clipped.x0), std::min(invalid_->y0, clipped.y0),
-                        std::max(invalid_->x1, clipped.x1), std::max(invalid_->y1, clipped.y1)};
+    auto join = [](const Rect& a, const Rect& b) {
+        return Rect{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+    };
+    // Areas that overlap become one; apart ones stay apart, so that two small changes far
+    // from each other (a knob and a meter) do not repaint everything between them.
+    for (auto it = invalid_.begin(); it != invalid_.end();) {
+        if (!it->intersect(area).empty()) {
+            area = join(area, *it);
+            invalid_.erase(it);
+            it = invalid_.begin();
+        } else {
+            ++it;
+        }
+    }
+    invalid_.push_back(area);
+    if (invalid_.size() > k_max_areas) {
+        Rect all = invalid_.front();
+        for (const Rect& a : invalid_) {
+            all = join(all, a);
+        }
+        invalid_.assign(1, all);
     }
 }
 
@@ -402,16 +418,17 @@ void WindowX11::fire_timers()
 
 void WindowX11::paint_invalid()
 {
-    if (!invalid_ || window_gone_) {
-        invalid_.reset();
-        return;
+    if (window_gone_) {
+        invalid_.clear();
     }
-    const Rect area = *invalid_;
-    invalid_.reset();
-    // Each tile starts black, as off-screen, so that areas without a background match.
-    for (const Rect& t : tiles_for(area)) {
-        static_cast<TileBuffer&>(*tile_).fill(0);
-        paint_tiles(t);
+    while (!invalid_.empty()) {
+        const Rect area = invalid_.back();
+        invalid_.pop_back();
+        // Each tile starts black, as off-screen, so that areas without a background match.
+        for (const Rect& t : tiles_for(area)) {
+            static_cast<TileBuffer&>(*tile_).fill(0);
+            paint_tiles(t);
+        }
     }
 }
 

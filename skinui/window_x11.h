@@ -10,7 +10,7 @@
 
 #include <cstdint>
 #include <map>
-#include <optional>
+#include <cstddef>
 #include <vector>
 
 struct _XDisplay;
@@ -91,7 +91,9 @@ private:
     unsigned long blank_cursor_ = 0;
     bool window_gone_ = false;  // destroyed with the host's window
 
-    std::optional<Rect> invalid_;
+    // The areas to paint at the next idle: apart from each other, at most k_max_areas.
+    static constexpr std::size_t k_max_areas = 8;
+    std::vector<Rect> invalid_;
     std::map<std::int32_t, Schedule> schedule_;
 
     MessageHandlerInterface* capturer_ = nullptr;

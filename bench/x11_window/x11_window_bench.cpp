@@ -1,7 +1,8 @@
 // The X11 editor window's cost through a real X server (run it under one, e.g.
 // `xvfb-run -a -s "-screen 0 640x480x24" kestrel_x11_bench`): a full repaint of the
-// editor area, the repaint of a single knob after its value changed, and an idle call
-// when nothing changed. Each repaint waits until the server has drawn it.
+// editor area, the repaint of a single knob's area, a knob's value change (the knob and
+// its value text), and an idle call when nothing changed. Each repaint waits until the
+// server has drawn it.
 
 #include "skinui/messages.h"
 #include "skinui/window_x11.h"
@@ -81,7 +82,26 @@ void BM_X11FullRepaint(benchmark::State& state)
 }
 BENCHMARK(BM_X11FullRepaint)->Unit(benchmark::kMicrosecond);
 
+// The knob's area alone.
 void BM_X11KnobRepaint(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    if (!f.ok()) {
+        state.SkipWithError("no X display");
+        return;
+    }
+    const skinui::Point k = TestEditor::k_knob_at;
+    skinui::Invalidate knob({k.x - 22, k.y - 22, k.x + 22, k.y + 22});
+    for (auto _ : state) {
+        f.window->handle_message(knob);
+        f.window->idle();
+        f.window->sync();
+    }
+}
+BENCHMARK(BM_X11KnobRepaint)->Unit(benchmark::kMicrosecond);
+
+// A new knob value: the knob and the text box that shows the value.
+void BM_X11KnobChange(benchmark::State& state)
 {
     Fixture& f = fixture();
     if (!f.ok()) {
@@ -96,7 +116,7 @@ void BM_X11KnobRepaint(benchmark::State& state)
         f.window->sync();
     }
 }
-BENCHMARK(BM_X11KnobRepaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_X11KnobChange)->Unit(benchmark::kMicrosecond);
 
 void BM_X11IdleNothingChanged(benchmark::State& state)
 {
