@@ -83,6 +83,22 @@ private:
     TestEditor& editor_;
 };
 
+class TestEditor::ClickProbe : public ControlInterface {
+public:
+    explicit ClickProbe(TestEditor& editor) : editor_(editor) {}
+    std::int32_t on_mouse_click(MouseClick& m) override
+    {
+        if (m.is_press() && m.double_click != 0 && editor_.host_gui_ != nullptr) {
+            const float code = static_cast<float>(m.double_click + 8 * m.modifiers) / 32.0f;
+            editor_.host_gui_->set_param_and_automate(k_knob_param, code, fxbase::ParamPriority::EDITOR_GESTURE);
+        }
+        return 0;
+    }
+
+private:
+    TestEditor& editor_;
+};
+
 TestEditor::TestEditor(WindowFactory make_window) : make_window_(std::move(make_window)) {}
 
 TestEditor::~TestEditor() { deinit(); }
@@ -150,7 +166,11 @@ int TestEditor::init()
     text_->set_style(make_pixel(0xE6, 0xE2, 0xD8), 1);
     text_->set_editable(true);
 
-    const std::pair<ControlInterface*, Point> placed[] = {{knob_.get(), k_knob_at},
+    probe_ = std::make_unique<ClickProbe>(*this);
+    probe_->set_bounding_box({0, 0, k_click_probe.width(), k_click_probe.height()});
+
+    const std::pair<ControlInterface*, Point> placed[] = {{probe_.get(), {k_click_probe.x0, k_click_probe.y0}},
+                                                          {knob_.get(), k_knob_at},
                                                           {switch_.get(), k_switch_at},
                                                           {button_.get(), k_button_at},
                                                           {text_.get(), {k_text_box.x0, k_text_box.y0}}};

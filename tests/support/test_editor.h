@@ -37,6 +37,9 @@ public:
     static constexpr skinui::Point k_switch_at{30, 80};
     static constexpr skinui::Point k_button_at{170, 130};
     static constexpr skinui::Rect k_text_box{60, 120, 162, 131};
+    // An invisible area that reports double clicks by automating the knob's parameter
+    // with (kind + 8 x modifiers) / 32: what the window made of the system's clicks.
+    static constexpr skinui::Rect k_click_probe{190, 10, 220, 40};
 
     using WindowFactory = std::function<std::unique_ptr<skinui::WindowInterface>(int width, int height)>;
 
@@ -70,6 +73,7 @@ public:
 
 private:
     class Listener;
+    class ClickProbe;
     skinui::PictureItem item(const std::string& name, skinui::Point offset, bool may_rotate = false);
     void show_value(double value);
 
@@ -91,6 +95,7 @@ private:
     std::unique_ptr<skinui::Switch> switch_;
     std::unique_ptr<skinui::PushButton> button_;
     std::unique_ptr<skinui::TextBox> text_;
+    std::unique_ptr<ClickProbe> probe_;
     skinui::MenuList menu_;
     std::vector<skinui::MenuItem> items_;
     int clicks_ = 0;

@@ -9,6 +9,7 @@
 #include "tests/support/test_editor.h"
 #include "tests/x11/x11_test_host.h"
 
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <atomic>
@@ -179,6 +180,56 @@ TEST_F(X11Editor, SwitchClickSetsTheMode)
     });
     EXPECT_TRUE(same_pixels(host.capture(kW, kH), switched));
 
+}
+
+TEST_F(X11Editor, DoubleClicksAreTheSecondOfTwoClosePressesOfOneButton)
+{
+    ASSERT_TRUE(host.open_editor());
+    const skinui::Rect probe = TestEditor::k_click_probe;
+    const skinui::Point at{probe.x0 + 10, probe.y0 + 10};
+    struct Press {
+        unsigned button;
+        int dx;
+        int pause_ms;  // before the press
+    };
+    struct Case {
+        const char* what;
+        std::vector<Press> presses;
+        std::vector<unsigned long> held_keys;
+        int reports;  // double clicks reported
+        int code;     // the last one's kind + 8 x modifiers
+    };
+    const Case cases[] = {
+        {"left twice", {{1, 0, 0}, {1, 0, 50}}, {}, 1, 1},
+        {"a third press starts over", {{1, 0, 0}, {1, 0, 50}, {1, 0, 50}}, {}, 1, 1},
+        {"right twice", {{3, 0, 0}, {3, 1, 50}}, {}, 1, 2},
+        {"middle twice with control and shift", {{2, 0, 0}, {2, 0, 50}}, {XK_Control_L, XK_Shift_L}, 1, 4 + 8 * 3},
+        {"too far apart", {{1, 0, 0}, {1, 6, 50}}, {}, 0, 0},
+        {"two buttons", {{1, 0, 0}, {3, 0, 50}}, {}, 0, 0},
+        {"too slow", {{1, 0, 0}, {1, 0, 700}}, {}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        host.idle(1, 600);  // the previous case's presses are too old to pair with
+        const int before = host.automate_count();
+        for (unsigned long k : c.held_keys) {
+            XTestFakeKeyEvent(host.display(), XKeysymToKeycode(host.display(), k), True, CurrentTime);
+        }
+        for (const Press& p : c.presses) {
+            host.idle(1, p.pause_ms);
+            host.move_to(at.x + p.dx, at.y);
+            host.button(p.button, true);
+            host.button(p.button, false);
+            host.idle(1, 1);
+        }
+        for (unsigned long k : c.held_keys) {
+            XTestFakeKeyEvent(host.display(), XKeysymToKeycode(host.display(), k), False, CurrentTime);
+        }
+        host.idle(2);
+        EXPECT_EQ(host.automate_count() - before, c.reports) << c.what;
+        if (c.reports > 0) {
+            EXPECT_EQ(host.last_automated_value(), static_cast<float>(c.code) / 32.0f) << c.what;
+        }
+    }
 }
 
 TEST_F(X11Editor, ButtonPulseRunsOnIdleTimersAndItsMenuClosesWithEscape)
