@@ -16,6 +16,20 @@ namespace {
 std::atomic<int> g_errors{0};
 X11TestHost* g_host = nullptr;  // the host callback has no user pointer before the record exists
 
+std::vector<Window> children_of(Display* display, Window window)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* list = nullptr;
+    unsigned count = 0;
+    std::vector<Window> result;
+    if (XQueryTree(display, window, &root, &parent, &list, &count) != 0 && list != nullptr) {
+        result.assign(list, list + count);
+        XFree(list);
+    }
+    return result;
+}
+
 int count_error(Display*, XErrorEvent*)
 {
     ++g_errors;
@@ -62,14 +76,7 @@ X11TestHost::X11TestHost(const char* plugin_path)
     top_ = XCreateSimpleWindow(display_, RootWindow(display_, screen), 0, 0, 400, 300, 0, 0, 0x202020);
     XMapRaised(display_, top_);
     XSync(display_, False);
-    Window root = 0;
-    Window parent = 0;
-    Window* list = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &list, &count) != 0 && list != nullptr) {
-        root_children_.assign(list, list + count);
-        XFree(list);
-    }
+    root_children_ = children_of(display_, DefaultRootWindow(display_));
     library_ = dlopen(plugin_path, RTLD_NOW | RTLD_LOCAL);
     if (library_ == nullptr) {
         failure_ = dlerror();
@@ -134,18 +141,7 @@ void X11TestHost::idle(int count, int pause_ms)
 std::vector<Window> X11TestHost::children()
 {
     XSync(display_, False);
-    Window root = 0;
-    Window parent = 0;
-    Window* list = nullptr;
-    unsigned count = 0;
-    std::vector<Window> result;
-    if (XQueryTree(display_, top_, &root, &parent, &list, &count) != 0) {
-        result.assign(list, list + count);
-        if (list != nullptr) {
-            XFree(list);
-        }
-    }
-    return result;
+    return children_of(display_, top_);
 }
 
 skinui::DefaultRenderingBuffer X11TestHost::capture(int width, int height)
@@ -197,18 +193,11 @@ void X11TestHost::type(const std::string& text)
 std::vector<Window> X11TestHost::popups()
 {
     XSync(display_, False);
-    Window root = 0;
-    Window parent = 0;
-    Window* list = nullptr;
-    unsigned count = 0;
     std::vector<Window> result;
-    if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &list, &count) != 0 && list != nullptr) {
-        for (unsigned k = 0; k < count; ++k) {
-            if (list[k] != top_ && std::find(root_children_.begin(), root_children_.end(), list[k]) == root_children_.end()) {
-                result.push_back(list[k]);
-            }
+    for (Window w : children_of(display_, DefaultRootWindow(display_))) {
+        if (w != top_ && std::find(root_children_.begin(), root_children_.end(), w) == root_children_.end()) {
+            result.push_back(w);
         }
-        XFree(list);
     }
     return result;
 }
