@@ -37,7 +37,14 @@ void fill(DefaultRenderingBuffer& b, const Rect& r, Pixel colour)
 
 WindowX11::MenuPopup::MenuPopup(WindowX11& window) : window_(window), font_(font_factory().create("FONT_03")) {}
 
-WindowX11::MenuPopup::~MenuPopup() { close(); }
+// The window has closed the menu (shut) before its own members go; the window object is
+// no longer whole here, so only what is owned outright is freed.
+WindowX11::MenuPopup::~MenuPopup()
+{
+    for (Level& level : levels_) {
+        WindowX11::free_image(level.image);
+    }
+}
 
 bool WindowX11::MenuPopup::selectable(const MenuEntry& entry)
 {

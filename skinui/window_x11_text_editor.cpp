@@ -28,7 +28,9 @@ WindowX11::TextEditor::TextEditor(WindowX11& window) : window_(window)
     }
 }
 
-WindowX11::TextEditor::~TextEditor() { close(); }
+// The window has closed the editor (shut) before its own members go; the window object
+// is no longer whole here, so only what is owned outright is freed.
+WindowX11::TextEditor::~TextEditor() { WindowX11::free_image(image_); }
 
 std::int32_t WindowX11::TextEditor::open(const TextInputRequest& request)
 {
