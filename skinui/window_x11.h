@@ -48,10 +48,6 @@ private:
     class TileBuffer;
     class TextEditor;  // window_x11_text_editor.cpp
     class MenuPopup;   // window_x11_menu.cpp
-    struct Schedule {
-        std::int64_t period_ms;
-        std::int64_t due_ms;
-    };
 
     void handle_event(_XEvent& event);
     void on_button(_XEvent& event, bool press);
@@ -94,14 +90,12 @@ private:
     // The areas to paint at the next idle: apart from each other, at most k_max_areas.
     static constexpr std::size_t k_max_areas = 8;
     std::vector<Rect> invalid_;
-    std::map<std::int32_t, Schedule> schedule_;
 
     MessageHandlerInterface* capturer_ = nullptr;
     int capture_mode_ = 0;
     bool grabbed_ = false;
     MessageHandlerInterface* cursor_owner_ = nullptr;  // who hid the cursor
     int cursor_mode_ = 0;
-    const MessageHandlerInterface* menu_requester_ = nullptr;
     Point anchor_{};
     Point previous_{};
     Point previous_before_warp_{};
