@@ -30,6 +30,9 @@ public:
     // Opens the editor inside the host's window (HWND on Windows); 0 on success.
     virtual int open(void* parent_window) = 0;
     virtual void close() = 0;
+    // The host's regular idle call while the editor is open: windows that get no events by
+    // themselves (X11) read them, fire their timers and paint here.
+    virtual void idle() {}
 
     // Parameter `index` (internal) took `value` (normalized) from a source of `priority`.
     virtual void param_changed(int index, float value, int priority) = 0;

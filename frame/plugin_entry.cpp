@@ -1,84 +1,10 @@
 // The plug-in library's entry: one call per instance, from the host that loads it.
-#include "basic/setting_mgr.h"
-#include "dsp/kestrel_dsp.h"
-#include "frame/host_dsp_vst2_win.h"
-#include "frame/host_gui_vst2_win.h"
-#include "frame/vst2_win_plugin.h"
-#include "midi/midi_dev_sel_dispatcher.h"
-#include "midi/midi_mgr.h"
-#include "preset/bank_file.h"
-#include "sys/path.h"
+#include "frame/kestrel_instance.h"
 
-#include <memory>
-#include <stdexcept>
-
-namespace {
-
-constexpr VstInt32 kUniqueId = vst_four_cc('K', 's', 't', 'r');
-constexpr const char* kBuiltInBank = "static_presets";
-// The settings folder below the plug-in's folder: maker, then product.
-constexpr const char* kSettingsMaker = "Tessarine";
-constexpr const char* kSettingsProduct = "Kestrel VST2";
-
-// Builds, wires and initialises one instance. Throws on any failure, leaving nothing behind.
-AEffect* make_instance(audioMasterCallback host)
-{
-    fxbase::BankManager bank;
-    auto dsp = std::make_unique<KestrelDsp>();
-    KestrelDsp* dsp_object = dsp.get();
-    auto host_dsp = std::make_unique<fxbase::HostDspVst2Win>();
-    auto host_gui = std::make_unique<fxbase::HostGuiVst2Win>();
-    if (fxbase::read_bank_resource(kBuiltInBank, bank) != 0) {
-        throw std::runtime_error("main() : Cannot read the built-in programs.");
-    }
-
-    // Owned by the plug-in object from here; its destructor tears the rest down.
-    auto plugin = std::make_unique<fxbase::Vst2WinPlugin>(host, std::move(dsp), nullptr, dsp_object, bank, kUniqueId);
-
-    // Each bridge knows the plug-in before the DSP is given it. No editor in this build.
-    host_dsp->set_plugin(plugin.get());
-    dsp_object->set_host_dsp(host_dsp.get());
-    host_gui->set_plugin(plugin.get());
-    dsp_object->set_gui(nullptr);
-    plugin->adopt_bridges(std::move(host_dsp), std::move(host_gui));
-
-    plugin->settings_subdir = sys::join_path(kSettingsMaker, kSettingsProduct);
-    if (dsp_object->init() != 0) {
-        throw std::runtime_error("main() : Cannot initialize the DSP.");
-    }
-    // MIDI: the DSP's init has read the persistent options and built the default map;
-    // the device lists follow, with the host's stream selected.
-    if (fxbase::MidiMgr* midi = plugin->get_midi_mgr(); midi != nullptr) {
-        plugin->get_midi_dispatcher()->build_lists();
-        plugin->get_midi_dispatcher()->select_default(true);
-    }
-    const fxbase::BankManager& programs = plugin->use_bank();
-    if (programs.get_nbr_prog() > 0 && programs.use_prog(0).get_extra_size() > 0) {
-        plugin->programsAreChunks(true);
-    }
-    // The last setting file, when the user asked for it to be loaded at start.
-    if (auto* settings = dynamic_cast<fxbase::SettingMgr*>(dsp_object->get_setting_mgr()); settings != nullptr) {
-        settings->use_autoload().run_autoload();
-    }
-    dsp_object->set_default_state();
-    plugin->setProgram(0);
-    return plugin.release()->getAeffect();
-}
-
-}  // namespace
-
-// Operator new throws std::bad_alloc when memory runs out (no handler is installed that
-// would make it return null), and that is caught below like any other failure.
+// No product editor yet: hosts show their own controls for the parameters.
 extern "C" AEffect* KESTREL_VST_CALL VSTPluginMain(audioMasterCallback host)
 {
-    if (host == nullptr || host(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0) {
-        return nullptr;
-    }
-    try {
-        return make_instance(host);
-    } catch (...) {
-        return nullptr;
-    }
+    return fxbase::kestrel_entry(host, nullptr);
 }
 
 // The entry's historical name, which every VST 2.x host looks for. A C++ program may not

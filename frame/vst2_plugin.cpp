@@ -10,6 +10,7 @@
 #include "dsp/control_values.h"
 #include "midi/midi_dev_sel_dispatcher.h"
 #include "midi/midi_mgr.h"
+#include "frame/vst2_editor.h"
 #include "frame/vst2_midi.h"
 #include "param/normalized_param_interface.h"
 #include "preset/program_slot.h"
@@ -84,6 +85,10 @@ Vst2Plugin::Vst2Plugin(audioMasterCallback host, std::unique_ptr<DspInterface>&&
     canMono(dsp_->get_info_num("can_mono") != 0.0);
     isSynth(dsp_->get_info_str("plugin_category") == "instrument");
     reorder_.init(*dsp_);
+    // Hosts offer the plug-in's own editor only when there is one (effFlagsHasEditor).
+    if (gui_ != nullptr) {
+        setEditor(new Vst2Editor(this, *gui_));
+    }
     if (dsp_object_ != nullptr) {
         // The MIDI manager sets parameters through this object and plays notes into the
         // DSP's receiver; the host's stream is the first device component.
@@ -105,6 +110,11 @@ void Vst2Plugin::adopt_bridges(std::unique_ptr<HostDspInterface> host_dsp, std::
 
 Vst2Plugin::~Vst2Plugin()
 {
+    // The editor object points at the product editor: it goes first, its window closed.
+    if (AEffEditor* editor = getEditor(); editor != nullptr) {
+        editor->close();
+    }
+    setEditor(nullptr);
     if (dsp_ != nullptr) {
         dsp_->deinit();
     }

@@ -43,7 +43,8 @@ public:
     static constexpr int kNoThreshold = 999999999;
     static constexpr const char* kVendor = "Tessarine";
 
-    // Takes ownership of `dsp` (not null) and `gui` (may be null); when construction
+    // Takes ownership of `dsp` (not null) and `gui` (may be null; with one, the host is
+    // offered the plug-in's editor, effFlagsHasEditor); when construction
     // throws, whatever was not taken yet stays with the caller. `dsp_object` non-null means
     // MIDI support is wanted. The bank (not empty) is copied: its program count is the host's.
     Vst2Plugin(audioMasterCallback host, std::unique_ptr<DspInterface>&& dsp, std::unique_ptr<GuiInterface>&& gui,

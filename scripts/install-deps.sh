@@ -11,10 +11,11 @@ set -euo pipefail
 demo=(g++ cmake ninja-build pkg-config make libasound2-dev libsndfile1-dev
       libsamplerate0-dev libpng-dev)
 # Tests, benchmarks, the skin generator (cairo, DejaVu), fuzzing (clang), callgrind,
-# the third-party host check (Ardour) and the comma-decimal locale the tests switch to.
+# the third-party host check (Ardour), the comma-decimal locale the tests switch to, and
+# the editor's X11 window with its tests under a virtual X server driven through XTest.
 native=("${demo[@]}" libgtest-dev libgmock-dev googletest libbenchmark-dev
         libcairo2-dev fonts-dejavu-core clang libclang-rt-14-dev valgrind ardour
-        locales)
+        locales libx11-dev xvfb xauth libxtst-dev)
 windows=(g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386 xvfb)
 
 case "${1:-}" in

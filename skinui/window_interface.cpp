@@ -100,6 +100,11 @@ void WindowInterface::show_roots(std::uint8_t show)
 void WindowInterface::forget_node(const MessageHandlerInterface* node)
 {
     std::erase_if(timers_, [node](const auto& entry) { return entry.second == node; });
+    std::erase_if(schedule_, [this](const auto& entry) { return timers_.count(entry.first) == 0; });
+    if (menu_requester_ == node) {
+        menu_->close();
+        menu_requester_ = nullptr;
+    }
     if (node == background_root_) {
         background_root_ = nullptr;
     }
@@ -116,6 +121,49 @@ std::int32_t WindowInterface::notify_timer(std::int32_t id, double time_s)
     }
     Notify notify(id, time_s);
     return node->handle_message(notify);
+}
+
+void WindowInterface::end_requests()
+{
+    timers_.clear();
+    schedule_.clear();
+    editor_->close();
+    menu_->close();
+    menu_requester_ = nullptr;
+}
+
+bool WindowInterface::handle_common_request(MessageInterface& msg, std::int64_t now_ms, std::int32_t& result)
+{
+    result = -1;
+    if (auto* m = dynamic_cast<SetTimer*>(&msg)) {
+        if (m->id != 0 && m->requester != nullptr) {
+            const std::int64_t period = std::max(1, nearest_to_int(static_cast<double>(m->period_s) * 1000.0));
+            timers_[m->id] = m->requester;
+            schedule_[m->id] = TimerSchedule{period, now_ms + period};
+            result = 0;
+        }
+    } else if (auto* m = dynamic_cast<ClearTimer*>(&msg)) {
+        const bool known = timers_.erase(m->id) != 0;
+        schedule_.erase(m->id);
+        result = known ? 0 : -1;
+    } else if (auto* m = dynamic_cast<TextInputRequest*>(&msg)) {
+        editor_->close();
+        result = editor_->open(*m);
+    } else if (dynamic_cast<TextInputStop*>(&msg) != nullptr) {
+        result = editor_->close();
+    } else if (auto* m = dynamic_cast<MenuRequest*>(&msg)) {
+        if (m->tree != nullptr && menu_->show(*m->tree, Point{m->x, m->y}) == 0) {
+            menu_requester_ = m->requester;
+            result = 0;
+        }
+    } else if (dynamic_cast<MenuStop*>(&msg) != nullptr) {
+        menu_->close();
+        menu_requester_ = nullptr;
+        result = 0;
+    } else {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace skinui

@@ -45,6 +45,9 @@ public:
     // Hides the roots, stops this window's timers and closes it.
     virtual std::int32_t close() = 0;
     virtual std::int32_t resize(std::int32_t width, std::int32_t height) = 0;
+    // The host's regular idle call. Windows whose system delivers nothing by itself (X11)
+    // read their events, fire their timers and paint here; the others have nothing to do.
+    virtual void idle() {}
 
     // The two roots (not owned): backgrounds are drawn first, then controls. Their up
     // messages come to this window.
@@ -78,9 +81,16 @@ protected:
     void show_roots(std::uint8_t show);
     // Sends Notify(id, time) to the node that owns the timer; -1 when none.
     std::int32_t notify_timer(std::int32_t id, double time_s);
-    // Drops the timers of `node` and, when it is a root, the root (ForgetNode). Platform
-    // windows add their capture, cursor, text editor and menu.
+    // Drops the timers of `node`, its menu and, when it is a root, the root (ForgetNode).
+    // Platform windows add their capture, cursor and text editor.
     void forget_node(const MessageHandlerInterface* node);
+    // Stops every timer and closes the text editor and the menu (the window closes).
+    void end_requests();
+    // The requests every window carries out alike: SetTimer and ClearTimer (scheduled on
+    // the window's millisecond clock, now `now_ms`), TextInputRequest and TextInputStop
+    // through the text editor, MenuRequest and MenuStop through the menu. True, with the
+    // answer in `result`, when `msg` was one of them.
+    bool handle_common_request(MessageInterface& msg, std::int64_t now_ms, std::int32_t& result);
 
     Size asked_size_;
     Size size_;
@@ -90,6 +100,13 @@ protected:
     std::unique_ptr<TextLineEditorInterface> editor_;
     std::unique_ptr<Menu> menu_;
     std::map<std::int32_t, MessageHandlerInterface*> timers_;
+    // The running timers' periods and next due times, in ms of the window's clock.
+    struct TimerSchedule {
+        std::int64_t period_ms;
+        std::int64_t due_ms;
+    };
+    std::map<std::int32_t, TimerSchedule> schedule_;
+    const MessageHandlerInterface* menu_requester_ = nullptr;
 };
 
 }  // namespace skinui

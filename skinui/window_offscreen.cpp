@@ -102,11 +102,7 @@ std::int32_t WindowOffscreen::close()
 
 void WindowOffscreen::shut()
 {
-    timers_.clear();
-    schedule_.clear();
-    editor_->close();
-    menu_->close();
-    menu_requester_ = nullptr;
+    end_requests();
     capturer_ = nullptr;
     cursor_owner_ = nullptr;
     open_ = false;
@@ -128,7 +124,6 @@ std::int32_t WindowOffscreen::handle_message(MessageInterface& msg)
     }
     if (auto* m = dynamic_cast<ForgetNode*>(&msg)) {
         forget_node(m->node);
-        std::erase_if(schedule_, [this](const auto& entry) { return timers_.count(entry.first) == 0; });
         if (capturer_ == m->node) {
             capturer_ = nullptr;
         }
@@ -138,10 +133,6 @@ std::int32_t WindowOffscreen::handle_message(MessageInterface& msg)
         const TextInputRequest* request = text_request();
         if (request != nullptr && request->requester == m->node) {
             editor_->close();
-        }
-        if (menu_requester_ == m->node) {
-            menu_->close();
-            menu_requester_ = nullptr;
         }
         return 0;
     }
@@ -187,38 +178,8 @@ std::int32_t WindowOffscreen::handle_message(MessageInterface& msg)
         }
         return 0;
     }
-    if (auto* m = dynamic_cast<SetTimer*>(&msg)) {
-        if (m->id == 0 || m->requester == nullptr) {
-            return -1;
-        }
-        const std::int32_t period = std::max(1, nearest_to_int(static_cast<double>(m->period_s) * 1000.0));
-        timers_[m->id] = m->requester;
-        schedule_[m->id] = Schedule{period, now_ms_ + period};
-        return 0;
-    }
-    if (auto* m = dynamic_cast<ClearTimer*>(&msg)) {
-        const bool known = timers_.erase(m->id) != 0;
-        schedule_.erase(m->id);
-        return known ? 0 : -1;
-    }
-    if (auto* m = dynamic_cast<TextInputRequest*>(&msg)) {
-        editor_->close();
-        return editor_->open(*m);
-    }
-    if (dynamic_cast<TextInputStop*>(&msg) != nullptr) {
-        return editor_->close();
-    }
-    if (auto* m = dynamic_cast<MenuRequest*>(&msg)) {
-        if (m->tree == nullptr || menu_->show(*m->tree, Point{m->x, m->y}) != 0) {
-            return -1;
-        }
-        menu_requester_ = m->requester;
-        return 0;
-    }
-    if (dynamic_cast<MenuStop*>(&msg) != nullptr) {
-        menu_->close();
-        menu_requester_ = nullptr;
-        return 0;
+    if (std::int32_t result = -1; handle_common_request(msg, now_ms_, result)) {
+        return result;
     }
     return -1;
 }
@@ -247,7 +208,7 @@ void WindowOffscreen::advance(double seconds)
 std::int32_t WindowOffscreen::timer_period_ms(std::int32_t id) const
 {
     auto it = schedule_.find(id);
-    return it != schedule_.end() ? it->second.period_ms : -1;
+    return it != schedule_.end() ? static_cast<std::int32_t>(it->second.period_ms) : -1;
 }
 
 std::vector<std::int32_t> WindowOffscreen::timer_ids() const

@@ -92,10 +92,6 @@ private:
     class TileBuffer;
     class TextEditor;
     class MenuService;
-    struct Schedule {
-        std::int32_t period_ms;
-        std::int64_t due_ms;
-    };
 
     void send_input(MessageInterface& msg);
     // Forgets timers, capture, editor and menu, and counts the window as closed.
@@ -103,7 +99,6 @@ private:
 
     bool open_ = false;
     std::int64_t now_ms_ = 1000000;
-    std::map<std::int32_t, Schedule> schedule_;
     DefaultRenderingBuffer frame_;
     std::vector<Rect> invalid_;
     std::vector<Rect> last_tiles_;
@@ -111,7 +106,6 @@ private:
     int capture_mode_ = 0;
     MessageHandlerInterface* cursor_owner_ = nullptr;  // who hid the cursor
     int cursor_mode_ = 0;
-    const MessageHandlerInterface* menu_requester_ = nullptr;
     bool refuse_capture_ = false;
     std::optional<Point> release_cursor_;
     Point cursor_{};

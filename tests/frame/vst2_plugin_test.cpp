@@ -77,6 +77,8 @@ struct Seen {
     int rounding_in_process = -1;
     std::vector<std::string> gui_changes;  // "index value priority"
     std::vector<float> gui_tempos;
+    std::vector<std::string> gui_calls;  // "open <parent>", "close", "idle"
+    int gui_open_result = 0;
     std::vector<std::thread::id> gui_threads;  // the thread of every editor call
     std::atomic<int> processing{0};            // process calls inside the DSP now
     std::atomic<int> processed{0};             // process calls that reached the DSP
@@ -211,8 +213,17 @@ public:
     fxbase::DspInterface* get_dsp() const override { return nullptr; }
     void set_dsp(fxbase::DspInterface*) override {}
     void get_size(int& w, int& h) const override { w = 465, h = 322; }
-    int open(void*) override { return 0; }
-    void close() override {}
+    int open(void* parent) override
+    {
+        seen_.gui_calls.push_back("open " + std::to_string(reinterpret_cast<std::uintptr_t>(parent)));
+        return seen_.gui_open_result;
+    }
+    void close() override { seen_.gui_calls.push_back("close"); }
+    void idle() override
+    {
+        // What the editor has been told by now, as the idle call sees it.
+        seen_.gui_calls.push_back("idle after " + std::to_string(seen_.gui_changes.size()) + " changes");
+    }
     void param_changed(int index, float value, int priority) override
     {
         char text[64];
@@ -365,7 +376,8 @@ TEST_F(Vst2PluginTest, RecordAndIdentity)
     EXPECT_EQ(effect->numParams, 4);
     EXPECT_EQ(effect->numInputs, 3);  // a stereo and a mono group
     EXPECT_EQ(effect->numOutputs, 2);
-    EXPECT_EQ(effect->flags, effFlagsCanReplacing | effFlagsCanMono);
+    // Built with an editor (the fake one): the host is offered it.
+    EXPECT_EQ(effect->flags, effFlagsCanReplacing | effFlagsCanMono | effFlagsHasEditor);
     EXPECT_EQ(text(effGetEffectName), "Kestrel");
     EXPECT_EQ(text(effGetVendorString), "Tessarine");
     EXPECT_EQ(text(effGetProductString), "Tessarine Kestrel 1.00");
@@ -835,6 +847,35 @@ TEST_F(Vst2PluginTest, RateChangesFromAnotherThreadNeverMeetAProcessCall)
     stop = true;
     audio.join();
     EXPECT_EQ(seen.rate_under_process.load(), 0);
+}
+
+TEST_F(Vst2PluginTest, EditorOpcodesReachTheEditorOnlyWhileItIsOpen)
+{
+    EXPECT_NE(effect->flags & effFlagsHasEditor, 0);
+    ERect* rect = nullptr;
+    ASSERT_EQ(dispatch(effEditGetRect, 0, 0, &rect), 1) << "known before the editor opens";
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ((std::vector<int>{rect->top, rect->left, rect->bottom, rect->right}), (std::vector<int>{0, 0, 322, 465}));
+
+    dispatch(effEditIdle);
+    EXPECT_TRUE(seen.gui_calls.empty()) << "no idle for a closed editor";
+    EXPECT_EQ(dispatch(effEditOpen, 0, 0, nullptr), 0) << "no parent window";
+
+    int parent = 0;
+    const std::string parent_text = std::to_string(reinterpret_cast<std::uintptr_t>(&parent));
+    ASSERT_EQ(dispatch(effEditOpen, 0, 0, &parent), 1);
+    effect->setParameter(effect, 0, 0.25f);  // host automation, shown on the next idle
+    dispatch(effEditIdle);
+    dispatch(effEditClose);
+    dispatch(effEditIdle);
+    EXPECT_EQ(seen.gui_calls, (std::vector<std::string>{"open " + parent_text, "idle after 1 changes", "close"}));
+
+    // An editor that cannot open makes effEditOpen fail and gets no idle.
+    seen.gui_calls.clear();
+    seen.gui_open_result = -1;
+    EXPECT_EQ(dispatch(effEditOpen, 0, 0, &parent), 0);
+    dispatch(effEditIdle);
+    EXPECT_EQ(seen.gui_calls, (std::vector<std::string>{"open " + parent_text}));
 }
 
 }  // namespace

@@ -130,6 +130,11 @@ TEST_F(KestrelPlugin, IdentityAnswers)
     EXPECT_NE(h->effect()->flags & effFlagsCanReplacing, 0);
     EXPECT_NE(h->effect()->flags & effFlagsCanMono, 0);
     EXPECT_EQ(h->effect()->flags & (effFlagsIsSynth | effFlagsProgramChunks), 0);
+    // No product editor yet: the host is not offered one, and the editor calls fail.
+    EXPECT_EQ(h->effect()->flags & effFlagsHasEditor, 0);
+    ERect* rect = nullptr;
+    EXPECT_EQ(h->dispatch(effEditGetRect, 0, 0, &rect), 0);
+    EXPECT_EQ(h->dispatch(effEditOpen, 0, 0, h.get()), 0);
     for (const auto& [text, answer] : {std::pair{"receiveVstTimeInfo", 1}, {"offline", 0}, {"", 0}}) {
         std::string t = text;
         EXPECT_EQ(h->dispatch(effCanDo, 0, 0, t.data()), answer) << text;
