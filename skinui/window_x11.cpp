@@ -249,6 +249,7 @@ std::int32_t WindowX11::handle_message(MessageInterface& msg)
             return -1;
         }
         const bool hides = m->mode != MouseCapture::ordinary;
+        grab_serial_ = NextRequest(display_);
         const int result =
             XGrabPointer(display_, window_, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
                          GrabModeAsync, GrabModeAsync, None, hides ? blank_cursor_ : None, CurrentTime);
@@ -317,6 +318,13 @@ void WindowX11::show_cursor()
         XUndefineCursor(display_, window_);
         XFlush(display_);
     }
+}
+
+bool WindowX11::viewable()
+{
+    XWindowAttributes attributes{};
+    return !window_gone_ && XGetWindowAttributes(display_, window_, &attributes) != 0 &&
+           attributes.map_state == IsViewable;
 }
 
 void WindowX11::end_grab()
@@ -493,8 +501,14 @@ void WindowX11::handle_event(XEvent& event)
         break;
     case LeaveNotify:
     case EnterNotify:
-        // Another client's grab took the pointer from ours: the gesture ends.
-        if (event.xcrossing.mode == NotifyGrab && grabbed_ && capturer_ != nullptr) {
+        // The gesture ends when another client's grab took the pointer from ours, or when
+        // the server ended ours: it does so without a word when the window stops being
+        // viewable (the host unmapped it or an ancestor), and the pointer then leaves it.
+        // An ungrab reported before this grab started is the end of an earlier one.
+        if (grabbed_ && capturer_ != nullptr &&
+            (event.xcrossing.mode == NotifyGrab ||
+             (event.xcrossing.mode == NotifyUngrab && event.xcrossing.serial >= grab_serial_) ||
+             (event.type == LeaveNotify && !viewable()))) {
             MessageHandlerInterface* requester = capturer_;
             capturer_ = nullptr;
             grabbed_ = false;

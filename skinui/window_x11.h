@@ -70,6 +70,8 @@ private:
     void hide_cursor();
     void show_cursor();
     void end_grab();
+    // Whether the window and all its ancestors are mapped (a round trip to the server).
+    bool viewable();
     // Forgets capture, timers and the connection; the server destroys the window, its
     // cursor and its grab with the connection.
     void shut();
@@ -94,6 +96,7 @@ private:
     MessageHandlerInterface* capturer_ = nullptr;
     int capture_mode_ = 0;
     bool grabbed_ = false;
+    unsigned long grab_serial_ = 0;  // the request that started the current grab
     MessageHandlerInterface* cursor_owner_ = nullptr;  // who hid the cursor
     int cursor_mode_ = 0;
     Point anchor_{};

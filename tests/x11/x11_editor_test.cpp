@@ -429,5 +429,43 @@ TEST_F(X11Editor, SurvivesTheHostDestroyingItsWindowFirst)
     EXPECT_TRUE(host.children().empty());
 }
 
+// The host hides its window in the middle of a knob drag (a track closed, a tab
+// switched): the server ends the plug-in's pointer grab, and the gesture must end with
+// it, so that the pointer moving over the shown window later, button still down, no
+// longer turns the knob.
+TEST_F(X11Editor, AGrabEndedByTheHostHidingItsWindowEndsTheDrag)
+{
+    ASSERT_TRUE(host.open_editor());
+    const skinui::Point knob = TestEditor::k_knob_at;
+    host.move_to(knob.x, knob.y);
+    host.idle(2);
+    host.button(1, true);
+    host.idle(2);
+    for (int i = 0; i < 4; ++i) {
+        host.move_by(0, -5);
+        host.idle(1, 40);
+    }
+    ASSERT_GT(host.automate_count(), 0);
+
+    XUnmapWindow(host.display(), host.top());
+    XSync(host.display(), False);
+    host.idle(3);
+    const int automated_before = host.automate_count();
+    const float value_at_unmap = host.get_parameter(host.last_automated_index());
+    XMapRaised(host.display(), host.top());
+    XSync(host.display(), False);
+    host.idle(3);
+    // The button is still down: a drag that survived would follow this.
+    host.move_to(knob.x, knob.y - 60);
+    host.idle(2, 40);
+    host.move_to(knob.x, knob.y - 90);
+    host.idle(2, 40);
+    host.button(1, false);
+    host.idle(3);
+
+    EXPECT_EQ(host.get_parameter(host.last_automated_index()), value_at_unmap);
+    EXPECT_EQ(host.automate_count(), automated_before);
+}
+
 }  // namespace
 }  // namespace kestrel_test
