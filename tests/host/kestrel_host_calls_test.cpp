@@ -1,6 +1,7 @@
 // The built plug-in library through the binary interface: the host's tempo handed to the
 // plug-in, host writes against host program changes, and calls the plug-in must refuse
 // without changing anything.
+#include "tests/host/host_fixtures.h"
 #include "tools/render/plugin_library.h"
 #include "tools/render/render_engine.h"
 #include "tools/render/vst2_host.h"
@@ -14,17 +15,8 @@
 
 namespace {
 
-class KestrelHostCalls : public ::testing::Test {
+class KestrelHostCalls : public host_test::LoadedLibraryTest<host_test::kestrel_plugin_path> {
 protected:
-    void SetUp() override { ASSERT_EQ(library.open(KESTREL_PLUGIN), 0) << library.error(); }
-
-    std::unique_ptr<host::Vst2Host> open_instance(host::HostBehaviour behaviour = {})
-    {
-        auto h = std::make_unique<host::Vst2Host>(behaviour);
-        EXPECT_EQ(h->open(library.entry(), library.directory()), 0);
-        return h;
-    }
-
     // One block of a quiet signal through the instance.
     static void run_block(host::Vst2Host& h, VstInt32 frames = 64)
     {
@@ -82,8 +74,6 @@ protected:
         EXPECT_EQ(host::render(h, job, stats), 0);
         return left;
     }
-
-    host::PluginLibrary library;
 };
 
 // A host tempo reaches the plug-in's tempo (folded into 60..240 BPM) at the next block

@@ -1,5 +1,6 @@
 // The built plug-in library, loaded through its exported entry as a host loads it and
 // driven through the binary interface only.
+#include "tests/host/host_fixtures.h"
 #include "tools/render/plugin_library.h"
 #include "tools/render/vst2_host.h"
 
@@ -59,24 +60,14 @@ std::vector<float> record_values(const std::vector<std::uint8_t>& r)
     return values;
 }
 
-class KestrelPlugin : public ::testing::Test {
+class KestrelPlugin : public host_test::LoadedLibraryTest<host_test::kestrel_plugin_path> {
 protected:
-    void SetUp() override { ASSERT_EQ(library.open(KESTREL_PLUGIN), 0) << library.error(); }
-
-    std::unique_ptr<host::Vst2Host> open_instance(host::HostBehaviour behaviour = {})
-    {
-        auto h = std::make_unique<host::Vst2Host>(behaviour);
-        EXPECT_EQ(h->open(library.entry(), library.directory()), 0);
-        return h;
-    }
     std::string text(host::Vst2Host& h, VstInt32 opcode, VstInt32 index = 0)
     {
         char buffer[256] = {};
         h.dispatch(opcode, index, 0, buffer);
         return buffer;
     }
-
-    host::PluginLibrary library;
 };
 
 TEST_F(KestrelPlugin, ExportsOnlyTheEntries)

@@ -1,5 +1,6 @@
 // The MIDI file reader on hand-built files, the render loop's event timing, and
 // kestrel-render --midi as a user runs it.
+#include "tests/host/host_fixtures.h"
 #include "tools/render/audio_file.h"
 #include "tools/render/midi_file.h"
 #include "tools/render/render_engine.h"
@@ -316,37 +317,14 @@ TEST(RenderMidi, EventsReachTheBlockHoldingTheirSampleWithItsOffset)
 
 // ---- kestrel-render --midi
 
-class RenderMidiCli : public ::testing::Test {
+class RenderMidiCli : public host_test::RenderCliTest {
 protected:
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path()
-              / ("kestrel_midi_test_" + std::to_string(::getpid()) + "_"
-                 + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     int run(const std::string& args, std::string& out)
     {
-        const fs::path log = dir / "log.txt";
-        const std::string command = std::string(KESTREL_RENDER) + " " + args + " >" + log.string() + " 2>&1";
-        const int status = std::system(command.c_str());
-        std::ifstream in(log);
-        std::stringstream text;
-        text << in.rdbuf();
-        out = text.str();
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const host_test::CliResult r = RenderCliTest::run(args);
+        out = r.out;
+        return r.exit_code;
     }
-    std::string path(const std::string& name) const { return (dir / name).string(); }
-    void write(const std::string& name, const Bytes& data)
-    {
-        std::ofstream out(path(name), std::ios::binary);
-        out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    }
-
-    fs::path dir;
 };
 
 TEST_F(RenderMidiCli, NotAMidiFileFailsWithAMessage)

@@ -1,4 +1,5 @@
 // kestrel-render as a user runs it: exit codes, messages and the files it writes.
+#include "tests/host/host_fixtures.h"
 #include "tools/render/audio_file.h"
 
 #include <gtest/gtest.h>
@@ -22,52 +23,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct CliResult {
-    int exit_code;
-    std::string out;  // standard output and error together
-};
+using host_test::CliResult;
 
-class RenderCli : public ::testing::Test {
+class RenderCli : public host_test::RenderCliTest {
 protected:
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path()
-              / ("kestrel_render_test_" + std::to_string(::getpid()) + "_"
-                 + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    CliResult run(const std::string& args)
-    {
-        const fs::path log = dir / "log.txt";
-        const std::string command = std::string(KESTREL_RENDER) + " " + args + " >" + log.string() + " 2>&1";
-        const int status = std::system(command.c_str());
-        std::ifstream in(log);
-        std::stringstream text;
-        text << in.rdbuf();
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
-    }
-    std::string path(const std::string& name) const { return (dir / name).string(); }
-
-    // Standard output alone (standard error goes to `err`).
-    int run_split(const std::string& args, std::string& out, std::string& err)
-    {
-        const std::string command = std::string(KESTREL_RENDER) + " " + args + " >" + path("stdout.txt") + " 2>"
-                                    + path("stderr.txt");
-        const int status = std::system(command.c_str());
-        out = contents("stdout.txt");
-        err = contents("stderr.txt");
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::string contents(const std::string& name) const
-    {
-        std::ifstream in(path(name), std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
     // The files in the test's folder, hidden ones included, but for the logs.
     std::vector<std::string> files() const
     {
@@ -115,7 +74,6 @@ protected:
         return data;
     }
 
-    fs::path dir;
     const std::string plugin = TEST_GAIN_PLUGIN;
 };
 

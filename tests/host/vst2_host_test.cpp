@@ -1,4 +1,5 @@
 // The host code against a plug-in library loaded through the binary interface only.
+#include "tests/host/host_fixtures.h"
 #include "tools/render/demo_signal.h"
 #include "tools/render/plugin_library.h"
 #include "tools/render/render_engine.h"
@@ -17,18 +18,8 @@ namespace {
 
 constexpr VstInt32 kTempoQuery = vst_four_cc('t', 'm', 'p', 'o');
 
-class HostTest : public ::testing::Test {
+class HostTest : public host_test::LoadedLibraryTest<host_test::gain_plugin_path> {
 protected:
-    void SetUp() override { ASSERT_EQ(library.open(TEST_GAIN_PLUGIN), 0) << library.error(); }
-
-    std::unique_ptr<host::Vst2Host> open_instance(host::HostBehaviour behaviour = {})
-    {
-        auto h = std::make_unique<host::Vst2Host>(behaviour);
-        EXPECT_EQ(h->open(library.entry(), library.directory()), 0);
-        return h;
-    }
-
-    host::PluginLibrary library;
 };
 
 TEST(PluginLibrary, LoadFailuresAreReported)
