@@ -257,14 +257,15 @@ TEST_F(Win32Editor, RelativeCaptureDoesNotWarpDuringItsFirst250ms)
     host.run(20);
     const DWORD pressed = GetTickCount();
     host.press(knob);
-    host.run(5);
-    // The user moves the pointer: during the first 250 ms it stays where it went.
+    // The user moves the pointer after 130 ms (beyond the 100 ms between two warps):
+    // during the first 250 ms it stays where it went.
+    host.run(130);
     const skinui::Point early{knob.x, knob.y - 20};
     host.put_cursor(early);
     host.move(early);
     host.run(5);
     const skinui::Point seen_early = host.cursor();
-    const bool in_time = GetTickCount() - pressed < 200;
+    const bool in_time = GetTickCount() - pressed < 240;
     // Later, each move puts it back on the anchor (the press point).
     host.run(300);
     const skinui::Point late{knob.x, knob.y - 30};
