@@ -10,7 +10,7 @@
 #include "dsp/control_values.h"
 #include "midi/midi_dev_sel_dispatcher.h"
 #include "midi/midi_mgr.h"
-#include "frame/vst2_editor.h"
+#include "frame/vst2_win_editor.h"
 #include "frame/vst2_midi.h"
 #include "param/normalized_param_interface.h"
 #include "preset/program_slot.h"
@@ -87,7 +87,7 @@ Vst2Plugin::Vst2Plugin(audioMasterCallback host, std::unique_ptr<DspInterface>&&
     reorder_.init(*dsp_);
     // Hosts offer the plug-in's own editor only when there is one (effFlagsHasEditor).
     if (gui_ != nullptr) {
-        setEditor(new Vst2Editor(this, *gui_));
+        setEditor(new Vst2WinEditor(this, *gui_));
     }
     if (dsp_object_ != nullptr) {
         // The MIDI manager sets parameters through this object and plays notes into the

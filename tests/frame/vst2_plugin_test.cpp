@@ -849,6 +849,36 @@ TEST_F(Vst2PluginTest, RateChangesFromAnotherThreadNeverMeetAProcessCall)
     EXPECT_EQ(seen.rate_under_process.load(), 0);
 }
 
+// The host's tempo reaches the editor on the next idle: only the last of several
+// changes, never a tempo of 0 or below, and an unchanged tempo not again.
+TEST_F(Vst2PluginTest, TheEditorShowsTheLastPositiveHostTempoOnItsNextIdle)
+{
+    dispatch(effEditIdle);
+    seen.gui_tempos.clear();
+    struct Case {
+        std::vector<double> tempos;  // one process call each, between two idle calls
+        std::vector<float> shown;
+    };
+    const Case cases[] = {
+        {{120.0, 130.0}, {130.0f}},
+        {{0.0}, {}},
+        {{-60.0}, {}},
+        {{90.0, 0.0, -1.0}, {90.0f}},
+        {{90.0}, {}},
+        {{75.5}, {75.5f}},
+    };
+    for (const Case& c : cases) {
+        for (double t : c.tempos) {
+            test_host.time.tempo = t;
+            process_once();
+        }
+        EXPECT_TRUE(seen.gui_tempos.empty()) << "not before the idle call";
+        dispatch(effEditIdle);
+        EXPECT_EQ(seen.gui_tempos, c.shown) << c.tempos.front();
+        seen.gui_tempos.clear();
+    }
+}
+
 TEST_F(Vst2PluginTest, EditorOpcodesReachTheEditorOnlyWhileItIsOpen)
 {
     EXPECT_NE(effect->flags & effFlagsHasEditor, 0);

@@ -1,4 +1,4 @@
-#include "frame/vst2_editor.h"
+#include "frame/vst2_win_editor.h"
 
 #include "contract/gui_interface.h"
 
@@ -6,9 +6,9 @@
 
 namespace fxbase {
 
-Vst2Editor::Vst2Editor(AudioEffect* effect, GuiInterface& gui) : AEffEditor(effect), gui_(gui) {}
+Vst2WinEditor::Vst2WinEditor(AudioEffect* effect, GuiInterface& gui) : AEffEditor(effect), gui_(gui) {}
 
-bool Vst2Editor::getRect(ERect** rect)
+bool Vst2WinEditor::getRect(ERect** rect)
 {
     *rect = nullptr;
     try {
@@ -28,7 +28,7 @@ bool Vst2Editor::getRect(ERect** rect)
     }
 }
 
-bool Vst2Editor::open(void* parent_window)
+bool Vst2WinEditor::open(void* parent_window)
 {
     if (parent_window == nullptr) {
         return false;
@@ -49,7 +49,7 @@ bool Vst2Editor::open(void* parent_window)
     return true;
 }
 
-void Vst2Editor::close()
+void Vst2WinEditor::close()
 {
     if (open_) {
         try {
@@ -62,7 +62,7 @@ void Vst2Editor::close()
     system_window_ = nullptr;
 }
 
-void Vst2Editor::idle()
+void Vst2WinEditor::idle()
 {
     if (!open_) {
         return;

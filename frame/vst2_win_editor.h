@@ -10,10 +10,10 @@ namespace fxbase {
 
 class GuiInterface;
 
-class Vst2Editor : public AEffEditor {
+class Vst2WinEditor : public AEffEditor {
 public:
     // `gui` (not owned) outlives this object.
-    Vst2Editor(AudioEffect* effect, GuiInterface& gui);
+    Vst2WinEditor(AudioEffect* effect, GuiInterface& gui);
 
     // The editor's size with top and left 0, valid before the editor is open.
     bool getRect(ERect** rect) override;
