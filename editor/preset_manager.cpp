@@ -69,10 +69,10 @@ int PresetManager::init(GuiInterface& editor, ProgStLdInterface* strategy, const
     ctx_.load_bank = &load_listener_;
     ctx_.save_bank = &save_listener_;
     ctx_.name_box = controls.name_box;
-    for (int i = 0; i < n; ++i) {
-        ctx_.numbers.push_back(number_listeners_[static_cast<std::size_t>(i)].get());
-        if (static_cast<std::size_t>(i) < controls.program_buttons.size()) {
-            bind(controls.program_buttons[static_cast<std::size_t>(i)], *number_listeners_.back());
+    for (std::size_t i = 0; i < number_listeners_.size(); ++i) {
+        ctx_.numbers.push_back(number_listeners_[i].get());
+        if (i < controls.program_buttons.size()) {
+            bind(controls.program_buttons[i], *number_listeners_[i]);
         }
     }
     bind(controls.mode_switch, mem_listener_);

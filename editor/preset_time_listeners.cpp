@@ -69,7 +69,9 @@ void PresetTimeFaderListener::set_position(double p)
 std::string PresetTimeDisplayListener::format(double seconds) const
 {
     if (decimals_ == 0) {
-        return basic::fixed_text(std::floor(seconds + 0.5), 0);
+        // The time comes back from the fader's curve a few ulps off what was typed: a
+        // typed 2.5 must still round up.
+        return basic::fixed_text(std::floor(seconds + 0.5 + 1e-9), 0);
     }
     return basic::fixed_text(seconds, decimals_);
 }

@@ -69,8 +69,9 @@ void ProgStLdDefault::interpolate(ProgramSlot& out, const ProgramSlot& from, con
         if (stepped || k >= n_from) {
             out.set_param(k, to.get_param(k));
         } else {
-            const float a = from.get_param(k);
-            const float b = to.get_param(k);
+            // In double, so that t = 1 lands exactly on the target value.
+            const double a = from.get_param(k);
+            const double b = to.get_param(k);
             out.set_param(k, static_cast<float>(a + (b - a) * t));
         }
     }
