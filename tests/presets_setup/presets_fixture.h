@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -143,6 +144,30 @@ public:
 
 private:
     std::filesystem::path dir_;
+};
+
+// Points the per-user store at a folder of the test for its life.
+class ConfigHome {
+public:
+    explicit ConfigHome(const std::string& dir)
+    {
+        const char* old = std::getenv("XDG_CONFIG_HOME");
+        had_old_ = old != nullptr;
+        old_ = had_old_ ? old : "";
+        ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    }
+    ~ConfigHome()
+    {
+        if (had_old_) {
+            ::setenv("XDG_CONFIG_HOME", old_.c_str(), 1);
+        } else {
+            ::unsetenv("XDG_CONFIG_HOME");
+        }
+    }
+
+private:
+    bool had_old_ = false;
+    std::string old_;
 };
 
 // The preset panel's controls, where the tests click them (window pixels).

@@ -18,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -62,30 +61,6 @@ private:
         }
         return result;
     }
-};
-
-// Points the per-user store at a folder of the test for its life.
-class ConfigHome {
-public:
-    explicit ConfigHome(const std::string& dir)
-    {
-        const char* old = std::getenv("XDG_CONFIG_HOME");
-        had_old_ = old != nullptr;
-        old_ = had_old_ ? old : "";
-        ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-    }
-    ~ConfigHome()
-    {
-        if (had_old_) {
-            ::setenv("XDG_CONFIG_HOME", old_.c_str(), 1);
-        } else {
-            ::unsetenv("XDG_CONFIG_HOME");
-        }
-    }
-
-private:
-    bool had_old_ = false;
-    std::string old_;
 };
 
 class SetupMenu : public ::testing::Test {
