@@ -11,18 +11,6 @@ namespace {
 
 constexpr int k_not_done = 1;
 
-// Runs the dialog; true with a chosen path. A dialog that cannot be shown is reported
-// (the user asked for something that did not happen); a cancel is silent.
-bool choose_file(sys::FileSelector& selector, const char* title, int mode, const char* error_what)
-{
-    selector.set_title(title);
-    const int res = selector.run(mode);
-    if (res == sys::FileSelector::k_failed) {
-        show_file_error(error_what, std::string(), res);
-    }
-    return res == sys::FileSelector::k_chosen;
-}
-
 }  // namespace
 
 BankManager* PresetBankFileListener::bank() const

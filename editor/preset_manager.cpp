@@ -2,11 +2,11 @@
 
 #include "contract/dsp_interface.h"
 #include "contract/gui_interface.h"
+#include "editor/file_command_boxes.h"
 #include "preset/bank_error.h"
 #include "preset/bank_file.h"
 #include "skinui/control_interface.h"
 #include "skinui/text_box.h"
-#include "sys/path.h"
 
 #include <stdexcept>
 
@@ -106,11 +106,7 @@ int PresetManager::init(GuiInterface& editor, ProgStLdInterface* strategy, const
 
 void PresetManager::set_bank_dir(const std::string& dir)
 {
-    std::string path = dir;
-    if (!path.empty() && path.back() != sys::path_separator()) {
-        path += sys::path_separator();
-    }
-    selector_.set_path(path);
+    set_start_folder(selector_, dir);
 }
 
 void PresetManager::set_time_decimals(int decimals)

@@ -34,18 +34,6 @@ void remember_latest(SettingAutoload* autoload, const std::string& path)
     }
 }
 
-// Runs the setting-file dialog; true with a chosen path. A dialog that cannot be shown
-// is reported, a cancel is silent.
-bool choose_file(sys::FileSelector& selector, const char* title, int mode, const char* error_what)
-{
-    selector.set_title(title);
-    const int res = selector.run(mode);
-    if (res == sys::FileSelector::k_failed) {
-        show_file_error(error_what, std::string(), res);
-    }
-    return res == sys::FileSelector::k_chosen;
-}
-
 }  // namespace
 
 void SetupMLAbout::on_menu_item(skinui::MenuItem&)

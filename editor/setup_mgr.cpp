@@ -5,13 +5,13 @@
 #include "contract/dsp_interface.h"
 #include "contract/gui_interface.h"
 #include "contract/host_gui_interface.h"
+#include "editor/file_command_boxes.h"
 #include "editor/web_site_jump.h"
 #include "midi/midi_auto_bind_mgr.h"
 #include "midi/midi_mgr.h"
 #include "skinui/control_interface.h"
 #include "skinui/messages.h"
 #include "skinui/toolkit_globals.h"
-#include "sys/path.h"
 
 namespace fxbase {
 
@@ -89,11 +89,7 @@ SetupMgr::~SetupMgr() = default;
 
 void SetupMgr::set_settings_dir(const std::string& dir)
 {
-    std::string path = dir;
-    if (!path.empty() && path.back() != sys::path_separator()) {
-        path += sys::path_separator();
-    }
-    selector_.set_path(path);
+    set_start_folder(selector_, dir);
 }
 
 int SetupMgr::read_mouse_mode()

@@ -4,11 +4,12 @@
 
 #include "frame/kestrel_instance.h"
 #include "presets_fixture.h"
+#include "tests/host/abi_host.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <map>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -30,7 +31,6 @@ public:
 };
 
 PresetEditor* g_editor = nullptr;
-std::vector<std::pair<int, float>> g_automation;
 
 std::unique_ptr<fxbase::GuiInterface> make_editor()
 {
@@ -39,48 +39,24 @@ std::unique_ptr<fxbase::GuiInterface> make_editor()
     return editor;
 }
 
-VstIntPtr KESTREL_VST_CALL host(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float opt)
-{
-    switch (opcode) {
-    case audioMasterVersion:
-        return 2400;
-    case audioMasterAutomate:
-        g_automation.emplace_back(index, opt);
-        return 0;
-    case audioMasterGetSampleRate:
-        return 48000;
-    case audioMasterGetBlockSize:
-        return 4800;
-    default:
-        return 0;
-    }
-}
+// The library's entry with the preset panel as the editor.
+AEffect* KESTREL_VST_CALL entry(audioMasterCallback callback) { return fxbase::kestrel_entry(callback, &make_editor); }
 
 class PresetPlugin : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_automation.clear();
-        effect_ = fxbase::kestrel_entry(&host, &make_editor);
+        effect_ = host_.open(&entry, 48000.0, k_block);
         ASSERT_NE(effect_, nullptr);
         ASSERT_NE(g_editor, nullptr);
-        dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f);
-        dispatch(effSetBlockSize, 0, k_block);
-        dispatch(effMainsChanged, 0, 1);
     }
     void TearDown() override
     {
-        if (effect_ != nullptr) {
-            dispatch(effMainsChanged, 0, 0);
-            dispatch(effClose);
-        }
+        host_.close();
         g_editor = nullptr;
     }
-    VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f)
-    {
-        return effect_->dispatcher(effect_, opcode, index, value, ptr, opt);
-    }
-    // One block of a 220 Hz tone; answers the block's largest output magnitude.
+    // One block of a 220 Hz tone; answers the block's largest output magnitude (NaN when
+    // a sample is not finite).
     float process_block()
     {
         std::vector<float> in(k_block), out_l(k_block), out_r(k_block);
@@ -90,7 +66,7 @@ protected:
         }
         float* inputs[2] = {in.data(), in.data()};
         float* outputs[2] = {out_l.data(), out_r.data()};
-        effect_->processReplacing(effect_, inputs, outputs, k_block);
+        host_.process(inputs, outputs, k_block, 120.0);
         float peak = 0.0f;
         for (float v : out_l) {
             peak = std::isfinite(v) && std::isfinite(peak) ? std::max(peak, std::fabs(v)) : NAN;
@@ -99,16 +75,17 @@ protected:
     }
 
     static constexpr int k_block = 4800;  // 0.1 s, one fade tick
-    AEffect* effect_ = nullptr;
-    double phase_ = 0.0;
     TempDir dir_{"preset_plugin"};
     ConfigHome home_{dir_.file("config")};
+    abi_test::BareHost host_;
+    AEffect* effect_ = nullptr;
+    double phase_ = 0.0;
 };
 
 TEST_F(PresetPlugin, AOneSecondFadeReachesTheHostInSmallSteps)
 {
     PresetPanel& panel = g_editor->panel;
-    // Preset 1 holds the sound with Comb at 0 and Feedback at 0.2, the host then moves both.
+    // Preset 1 holds the sound with Comb at 0 and Feedback at 0.2; the host then moves both.
     effect_->setParameter(effect_, k_comb, 0.0f);
     effect_->setParameter(effect_, k_fdbk_amount, 0.2f);
     panel.click(PresetPanel::k_mode_at);
@@ -118,35 +95,37 @@ TEST_F(PresetPlugin, AOneSecondFadeReachesTheHostInSmallSteps)
     ASSERT_EQ(effect_->getParameter(effect_, k_comb), 1.0f);
     ASSERT_NEAR(g_editor->manager.get_fade_time(), 1.0, 1e-9);
     ASSERT_TRUE(std::isfinite(process_block()));
-    g_automation.clear();
 
-    panel.click(PresetPanel::program_at(0));
-    for (int tick = 0; tick < 15; ++tick) {
-        panel.window.advance(0.1);
-        EXPECT_TRUE(std::isfinite(process_block())) << tick;
-    }
-
-    std::map<int, std::vector<float>> steps;
-    for (const auto& [index, value] : g_automation) {
-        steps[index].push_back(value);
-    }
     struct Case {
         int index;
         float from;
         float to;
     };
-    for (const Case& c : {Case{k_comb, 1.0f, 0.0f}, Case{k_fdbk_amount, 0.8f, 0.2f}}) {
-        SCOPED_TRACE(c.index);
-        const std::vector<float>& v = steps[c.index];
-        ASSERT_GE(v.size(), 9u);
-        ASSERT_LE(v.size(), 11u);
-        float prev = c.from;
-        for (float x : v) {
-            EXPECT_LE(std::fabs(x - prev), std::fabs(c.to - c.from) * 0.1f + 1e-4f);
+    const Case cases[] = {{k_comb, 1.0f, 0.0f}, {k_fdbk_amount, 0.8f, 0.2f}};
+    std::vector<std::vector<float>> seen(std::size(cases));
+    panel.click(PresetPanel::program_at(0));
+    int ticks_automated = 0;
+    for (int tick = 0; tick < 15; ++tick) {
+        const long before = host_.automations();
+        panel.window.advance(0.1);
+        ticks_automated += host_.automations() > before ? 1 : 0;
+        EXPECT_TRUE(std::isfinite(process_block())) << tick;
+        for (std::size_t c = 0; c < std::size(cases); ++c) {
+            seen[c].push_back(effect_->getParameter(effect_, cases[c].index));
+        }
+    }
+    EXPECT_GE(ticks_automated, 9);
+    EXPECT_LE(ticks_automated, 11);
+    for (std::size_t c = 0; c < std::size(cases); ++c) {
+        SCOPED_TRACE(cases[c].index);
+        float prev = cases[c].from;
+        for (float x : seen[c]) {
+            EXPECT_LE(std::fabs(x - prev), std::fabs(cases[c].to - cases[c].from) * 0.1f + 1e-4f);
             prev = x;
         }
-        EXPECT_EQ(v.back(), c.to);
-        EXPECT_EQ(effect_->getParameter(effect_, c.index), c.to);
+        EXPECT_NE(seen[c][4], cases[c].from);
+        EXPECT_NE(seen[c][4], cases[c].to);
+        EXPECT_EQ(seen[c].back(), cases[c].to);
     }
 }
 
