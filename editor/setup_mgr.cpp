@@ -94,7 +94,7 @@ void SetupMgr::set_settings_dir(const std::string& dir)
 
 int SetupMgr::read_mouse_mode()
 {
-    const int mode = basic::read_persistent_int(services_.maker, mouse_value, 0, 2, 0);
+    const int mode = basic::read_persistent_int(services_.options_root, mouse_value, 0, 2, 0);
     skinui::set_mouse_compatibility(mode);
     return mode;
 }
@@ -102,7 +102,7 @@ int SetupMgr::read_mouse_mode()
 void SetupMgr::write_mouse_mode(int mode)
 {
     mode = mode == 1 ? 1 : 0;
-    basic::write_persistent_text(services_.maker, mouse_value, std::to_string(mode));
+    basic::write_persistent_text(services_.options_root, mouse_value, std::to_string(mode));
     skinui::set_mouse_compatibility(mode);
 }
 

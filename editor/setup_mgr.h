@@ -36,8 +36,10 @@ struct SetupServices {
     MidiDevSelectorInterface* devices = nullptr;     // MIDI device choice
     const AboutBox* about = nullptr;
     const WebSiteJump* web = nullptr;
-    // The maker's name: the per-user key of the mouse mode, and the menu's texts.
+    // The maker's name as the menu's texts show it, and the per-user key that holds the
+    // mouse mode.
     std::string maker = "Tessarine";
+    std::string options_root = "Tessarine";
 
     // The setting manager, autoload, MIDI manager and device choice that the editor's
     // DSP and host bridge lead to.

@@ -146,26 +146,34 @@ private:
     std::filesystem::path dir_;
 };
 
-// Points the per-user store at a folder of the test for its life.
+// Points the per-user store of the POSIX build at a folder of the test for its life (the
+// Windows build keeps it in the registry: tests there use key roots of their own).
 class ConfigHome {
 public:
     explicit ConfigHome(const std::string& dir)
     {
-        const char* old = std::getenv("XDG_CONFIG_HOME");
+        const char* old = std::getenv(k_name);
         had_old_ = old != nullptr;
         old_ = had_old_ ? old : "";
-        ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+        set(dir.c_str());
     }
-    ~ConfigHome()
-    {
-        if (had_old_) {
-            ::setenv("XDG_CONFIG_HOME", old_.c_str(), 1);
-        } else {
-            ::unsetenv("XDG_CONFIG_HOME");
-        }
-    }
+    ~ConfigHome() { set(had_old_ ? old_.c_str() : nullptr); }
 
 private:
+    static constexpr const char* k_name = "XDG_CONFIG_HOME";
+    static void set(const char* value)
+    {
+#ifdef _WIN32
+        _putenv_s(k_name, value != nullptr ? value : "");
+#else
+        if (value != nullptr) {
+            ::setenv(k_name, value, 1);
+        } else {
+            ::unsetenv(k_name);
+        }
+#endif
+    }
+
     bool had_old_ = false;
     std::string old_;
 };

@@ -65,6 +65,8 @@ private:
 
 class SetupMenu : public ::testing::Test {
 protected:
+    // The per-user keys of these tests, apart from the product's.
+    static constexpr const char* k_test_root = "Tessarine-Tests-Setup";
     static constexpr skinui::Point k_button_at{10, 10};
     static constexpr skinui::Point k_knob_at{400, 200};
 
@@ -78,7 +80,7 @@ protected:
           dialogs_scope_(dialogs_)
     {
         midi_.set_dsp(&driver_.dsp(), nullptr);
-        midi_.set_options_root("Tessarine-Tests");
+        midi_.set_options_root(k_test_root);
         midi_.read_options();
         settings_.add_client(&midi_);
         root_.add_child(group_, 322);
@@ -109,6 +111,7 @@ protected:
         s.devices = &devices_;
         s.about = &about_;
         s.web = &web_;
+        s.options_root = k_test_root;
         return s;
     }
     fxbase::SetupMgr& make(bool web, bool nrpn)
@@ -161,7 +164,7 @@ protected:
     std::string stored_mouse_mode()
     {
         std::string value;
-        sys::PersistentKeyList("Tessarine", true).read(fxbase::SetupMgr::mouse_value, value);
+        sys::PersistentKeyList(k_test_root, true).read(fxbase::SetupMgr::mouse_value, value);
         return value;
     }
 
@@ -170,7 +173,7 @@ protected:
     dsptest::DspDriver driver_;
     RecordingHostGui host_;
     fxbase::MidiMgr midi_;
-    fxbase::SettingMgr settings_{"Kestrel", 1.0, "Tessarine"};
+    fxbase::SettingMgr settings_{"Kestrel", 1.0, k_test_root};
     FakeDevices devices_;
     AboutBox about_;
     std::vector<std::string> opened_;
@@ -341,7 +344,7 @@ TEST_F(SetupMenu, MouseModeIsStoredAtOnceAndTheKnobsFollowIt)
     // Missing counts as 0 (written back), and so does an invalid value.
     make(false, false);
     EXPECT_EQ(stored_mouse_mode(), "0");
-    sys::PersistentKeyList("Tessarine", true).write(fxbase::SetupMgr::mouse_value, "7");
+    sys::PersistentKeyList(k_test_root, true).write(fxbase::SetupMgr::mouse_value, "7");
     EXPECT_TRUE(item(open(), "Enhanced mouse mode").is_ticked());
     EXPECT_EQ(stored_mouse_mode(), "0");
 
@@ -363,7 +366,7 @@ TEST_F(SetupMenu, MouseModeIsStoredAtOnceAndTheKnobsFollowIt)
     }
 
     // A new editor picks the stored mode up before its menu is ever opened.
-    sys::PersistentKeyList("Tessarine", true).write(fxbase::SetupMgr::mouse_value, "1");
+    sys::PersistentKeyList(k_test_root, true).write(fxbase::SetupMgr::mouse_value, "1");
     make(false, false);
     EXPECT_EQ(skinui::get_mouse_compatibility(), 1);
 }
