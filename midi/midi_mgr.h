@@ -53,6 +53,8 @@ public:
     void set_plugin_cmd(PluginCmdInterface* cmd) { cmd_ = cmd; }
     // Saves and loads the device choice inside "midi".
     void set_dev_selector(MidiDevSelectorInterface* selector) { selector_ = selector; }
+    // The device choice, for the editor's device menus; null when none is set.
+    MidiDevSelectorInterface* get_dev_selector() const { return selector_; }
     // LFO phase items 37 .. 37 + n - 1 in the default map.
     void set_nbr_lfo(int nbr_lfo) { nbr_lfo_ = nbr_lfo < 0 ? 0 : nbr_lfo; }
 
