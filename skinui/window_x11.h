@@ -50,6 +50,10 @@ private:
     class MenuPopup;   // window_x11_menu.cpp
 
     void handle_event(_XEvent& event);
+    // While a dialog program keeps the thread waiting: paints exposed areas and fires the
+    // timers of every open window, leaving input for the next idle.
+    static void pump_open_windows(void* unused);
+    void service_while_modal();
     void on_button(_XEvent& event, bool press);
     void on_motion(_XEvent& event);
     void send_input(MessageInterface& msg);
