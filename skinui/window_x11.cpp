@@ -355,14 +355,7 @@ void WindowX11::idle()
         XNextEvent(display_, &event);
         handle_event(event);
     }
-    if (display_ == nullptr) {
-        return;
-    }
-    fire_timers();
-    paint_invalid();
-    if (display_ != nullptr) {
-        XFlush(display_);
-    }
+    fire_timers_and_paint();
 }
 
 void WindowX11::pump_open_windows(void*)
@@ -383,6 +376,11 @@ void WindowX11::service_while_modal()
     while (display_ != nullptr && XCheckMaskEvent(display_, ExposureMask, &event)) {
         handle_event(event);
     }
+    fire_timers_and_paint();
+}
+
+void WindowX11::fire_timers_and_paint()
+{
     if (display_ == nullptr) {
         return;
     }

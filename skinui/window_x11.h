@@ -60,6 +60,8 @@ private:
     void add_invalid(const Rect& r);
     void paint_invalid();
     void fire_timers();
+    // Fires the due timers, paints what is invalid and flushes (the window may close meanwhile).
+    void fire_timers_and_paint();
     // Copies the top-left `size` of the tile to `dest` in the window.
     int put_tile(Point dest, Size size);
     // An image of the window's visual for up to `width` x `height` pixels; null on failure.
