@@ -7,6 +7,7 @@
 #include "skinui/rendering_buffer.h"
 #include "skinui/sp_tree_node.h"
 #include "skinui/toolkit_globals.h"
+#include "sys/dialogs.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -45,6 +46,13 @@ unsigned long place(int value8, Channel c)
     const unsigned long v = c.bits >= 8 ? static_cast<unsigned long>(value8) << (c.bits - 8)
                                         : static_cast<unsigned long>(value8) >> (8 - c.bits);
     return v << c.shift;
+}
+
+// The open windows of the module (user-interface thread), serviced by the modal pump.
+std::vector<WindowX11*>& open_windows()
+{
+    static std::vector<WindowX11*> windows;
+    return windows;
 }
 
 }  // namespace
@@ -130,6 +138,10 @@ std::int32_t WindowX11::open(void* parent)
     XMapWindow(display, window);
     XFlush(display);
     invalid_.assign(1, Rect{0, 0, size_.width, size_.height});
+    if (open_windows().empty()) {
+        sys::set_modal_pump(&WindowX11::pump_open_windows, nullptr);
+    }
+    open_windows().push_back(this);
     show_roots(1);
     return 0;
 }
@@ -155,6 +167,11 @@ void WindowX11::shut()
     invalid_.clear();
     if (display_ == nullptr) {
         return;
+    }
+    auto& windows = open_windows();
+    windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
+    if (windows.empty()) {
+        sys::set_modal_pump(nullptr, nullptr);
     }
     free_image(image_);
     image_ = nullptr;
@@ -346,6 +363,32 @@ void WindowX11::idle()
         XNextEvent(display_, &event);
         handle_event(event);
     }
+    fire_timers_and_paint();
+}
+
+void WindowX11::pump_open_windows(void*)
+{
+    // A timer may close a window: each one is looked up again before it is serviced.
+    const std::vector<WindowX11*> windows = open_windows();
+    for (WindowX11* w : windows) {
+        const auto& now_open = open_windows();
+        if (std::find(now_open.begin(), now_open.end(), w) != now_open.end()) {
+            w->service_while_modal();
+        }
+    }
+}
+
+void WindowX11::service_while_modal()
+{
+    XEvent event;
+    while (display_ != nullptr && XCheckMaskEvent(display_, ExposureMask, &event)) {
+        handle_event(event);
+    }
+    fire_timers_and_paint();
+}
+
+void WindowX11::fire_timers_and_paint()
+{
     if (display_ == nullptr) {
         return;
     }

@@ -50,12 +50,18 @@ private:
     class MenuPopup;   // window_x11_menu.cpp
 
     void handle_event(_XEvent& event);
+    // While a dialog program keeps the thread waiting: paints exposed areas and fires the
+    // timers of every open window, leaving input for the next idle.
+    static void pump_open_windows(void* unused);
+    void service_while_modal();
     void on_button(_XEvent& event, bool press);
     void on_motion(_XEvent& event);
     void send_input(MessageInterface& msg);
     void add_invalid(const Rect& r);
     void paint_invalid();
     void fire_timers();
+    // Fires the due timers, paints what is invalid and flushes (the window may close meanwhile).
+    void fire_timers_and_paint();
     // Copies the top-left `size` of the tile to `dest` in the window.
     int put_tile(Point dest, Size size);
     // An image of the window's visual for up to `width` x `height` pixels; null on failure.

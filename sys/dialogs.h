@@ -45,4 +45,19 @@ Dialogs& dialogs();
 // null. Returns the fake installed before, if any. For tests.
 Dialogs* override_dialogs(Dialogs* fake);
 
+// Where a dialog runs as a separate program, the user-interface thread waits for its
+// answer; meanwhile it calls the modal pump every few milliseconds so that the open
+// editor windows keep painting and their timers keep running. The window layer
+// registers the pump (null removes it); `context` is handed back to it.
+using ModalPump = void (*)(void* context);
+void set_modal_pump(ModalPump pump, void* context);
+
+// Calls the registered pump once, if any. Called by the waiting dialog code.
+void run_modal_pump();
+
+// The filter list as the Windows common dialogs take it: for each filter its name, a
+// zero, its pattern with every "," turned into ";" and a zero; one more zero ends the
+// list. Any thread.
+std::string file_filter_text(const std::deque<std::pair<std::string, std::string>>& filters);
+
 }  // namespace sys

@@ -102,4 +102,12 @@ TEST_F(DialogFixture, MessageBoxPassesItsRequestAndOnlyKnownAnswers)
     EXPECT_EQ(fake_.boxes.size(), 4u);
 }
 
+TEST(FileFilterText, NamesAndPatternsZeroSeparatedWithCommasAsSemicolons)
+{
+    using namespace std::string_literals;
+    EXPECT_EQ(sys::file_filter_text({{"Banks", "*.pbk,*.PBK"}, {"All files", "*.*"}, {"Two", ",a,"}}),
+              "Banks\0*.pbk;*.PBK\0All files\0*.*\0Two\0;a;\0\0"s);
+    EXPECT_EQ(sys::file_filter_text({}), "\0"s);
+}
+
 }  // namespace
