@@ -55,7 +55,8 @@ public:
     void update_freq();
 
     // Adds n frames of this voice to out_pairs, fed from in_pairs (both left and right
-    // interleaved; in mono both lanes carry the one channel). The glides, envelope and
+    // interleaved; in mono both lanes carry the one channel; finite values: a closed
+    // gate scales the input by 0). The glides, envelope and
     // gain ramps are planned at a sub-block start for the `period_left` frames up to the
     // next grid point and then run in as many parts as the caller cuts them into, with
     // the same result; n never passes the plan's end.
@@ -94,26 +95,27 @@ private:
 
     template <bool Pair>
     struct LoopKernel;
-    template <bool Moving>
-    class Taps;
+    struct Ramps;
+    struct InputOffsets;
 
     // A sub-block's plan of `len` frames: pitch glide, filter designs, envelope ramp, input
-    // gain ramp, the line's glide. Then per part: the scaled input (answered), the loop,
-    // end_part (output added; at the plan's end the line takes the new delay and gain,
-    // a released voice is freed). abandon_plan leaves the line where the part left it.
+    // gain ramp, the line's glide. Then per part: the loop, which scales the input, runs
+    // the comb and adds the output to the sum; end_part (at the plan's end the line takes
+    // the new delay and gain, a released voice is freed). abandon_plan leaves the line
+    // where the part left it.
     void begin_plan(int len);
-    const float* part_input(const float* in_pairs, int n);
     bool is_moving() const;
-    void end_part(float* out_pairs, int n);
+    void input_offsets(InputOffsets& o, int n, int lane) const;
+    void end_part(int n);
     void abandon_plan();
     template <bool Pair>
     void load_kernel(LoopKernel<Pair>& k, int v) const;
     template <bool Pair>
     void store_kernel(const LoopKernel<Pair>& k, int v);
     template <bool Moving>
-    void run_loop(const float* in_pair, int n);
+    void run_part(float* out_pairs, const float* in_pairs, int n);
     template <bool MovingA, bool MovingB>
-    static void run_pair_loop(Voice& a, Voice& b, const float* in_a, const float* in_b, int n);
+    static void run_pair_part(Voice& a, Voice& b, float* out_pairs, const float* in_pairs, int n);
 
     SynthCore& core_;
     float fs_ = 44100.0f;
@@ -166,10 +168,4 @@ private:
         float freq = 0.0f, gain = 0.0f;  // where the line lands
     };
     Plan plan_;
-
-    // One sub-block of scaled input and of the loop's output, left and right interleaved.
-    alignas(16) float in_pair_[2 * MAX_BLOCK] = {};
-    alignas(16) float out_pair_[2 * MAX_BLOCK] = {};
-    static_assert(sizeof(in_pair_) == sizeof(float) * 2 * dsp::kSubBlock && sizeof(out_pair_) == sizeof(in_pair_),
-                  "the voice's buffers hold one sub-block of stereo frames");
 };
