@@ -31,8 +31,6 @@ void Voice::set_sample_rate(float fs)
     plan_.len = 0;
     fs_ = fs;
     line_.set_sample_rate(fs);
-    reso_filt_.set_sample_rate(fs);
-    damp_filt_.set_sample_rate(fs);
     limiter_.set_sample_rate(fs);
     limiter_.set_gain(LIM_GAIN);
     limiter_.set_threshold(LIM_THRESHOLD);
@@ -137,26 +135,36 @@ void Voice::set_line_freq(float freq)
     line_.set_delay(fs_ / freq + 1.0f);
 }
 
-void Voice::design_damping()
+void Voice::LoopDesign::design(float rate, float reso, float damp, float freq)
 {
-    const float q = std::exp2(2.0f * reso_ * reso_);
-    const float m2 = damp_ * damp_;
+    fs = rate;
+    reso_set = reso;
+    damp_set = damp;
+    freq_set = freq;
+    const float q = std::exp2(2.0f * reso * reso);
+    const float m2 = damp * damp;
     const float t = 1.0f - m2 * m2;
     const float k = std::min(1.0f, std::sqrt(std::sqrt(2.0f / (1.0f + t * t)) / q));
     // A bell of gain k·q at the feedback filter frequency and k elsewhere, then a shelf
     // that passes the lows and leaves t of the highs.
-    reso_filt_.set_prototype(k, k, k, 1.0, 1.0 / q, 1.0);
-    damp_filt_.set_prototype(1.0, t, 1.0, 1.0);
+    bell.set_prototype(k, k, k, 1.0, 1.0 / q, 1.0);
+    shelf.set_prototype(1.0, t, 1.0, 1.0);
+    bell.set_sample_rate(rate);
+    shelf.set_sample_rate(rate);
+    bell.set_cutoff(freq);
+    bell.design();
+    shelf.set_cutoff(freq);
+    shelf.design();
 }
 
 void Voice::design_filters()
 {
-    reso_filt_.set_cutoff(fdbk_filt_);
-    reso_filt_.design();
-    damp_filt_.set_cutoff(fdbk_filt_);
-    damp_filt_.design();
-    st_.bell.load(reso_filt_);
-    st_.shelf.load(damp_filt_);
+    LoopDesign& d = core_.use_loop_design();
+    if (!d.is_for(fs_, reso_, damp_, fdbk_filt_)) {
+        d.design(fs_, reso_, damp_, fdbk_filt_);
+    }
+    st_.bell.load(d.bell);
+    st_.shelf.load(d.shelf);
 }
 
 void Voice::start(int chn, int note, float pitch, float glide_time, float velocity, const Voice* from)
@@ -426,12 +434,8 @@ void Voice::begin_plan(int len)
         pitch_.advance(len);
         compute_freq();
     }
-    if (damping_dirty_) {
+    if (damping_dirty_ || freq_dirty_) {
         damping_dirty_ = false;
-        design_damping();
-        freq_dirty_ = true;
-    }
-    if (freq_dirty_) {
         freq_dirty_ = false;
         design_filters();
     }

@@ -30,6 +30,21 @@ public:
     static constexpr float FDBK_FILT_MAX = 20480.0f;
     static constexpr float RELEASE_TIME = 0.15f;  // s
 
+    // The comb loop's bell and damping shelf designed for one set of settings. All
+    // voices run with the same settings, so they share one design (their SynthCore keeps
+    // it) and the first voice to need a changed one designs it for all. Audio thread.
+    struct LoopDesign {
+        float fs = 0.0f, reso_set = -1.0f, damp_set = -1.0f, freq_set = -1.0f;
+        BiquadProto bell;
+        OnePoleProto shelf;
+
+        bool is_for(float rate, float reso, float damp, float freq) const
+        {
+            return fs == rate && reso_set == reso && damp_set == damp && freq_set == freq;
+        }
+        void design(float rate, float reso, float damp, float freq);
+    };
+
     explicit Voice(SynthCore& core);
 
     // Sizes (reallocating when the length changes) and zeroes the delay lines, redesigns
@@ -90,7 +105,8 @@ private:
     void compute_freq();
     void compute_loop_gain();
     void set_line_freq(float freq);
-    void design_damping();
+    // The loop's bell and shelf for the settings in force (from the design the voices
+    // share), at a plan's start after a change.
     void design_filters();
 
     template <bool Pair>
@@ -146,8 +162,6 @@ private:
     // moving path glides from it and the line's gain to freq_ and loop_gain_).
     dsp::FractionalDelayLine line_;
     float line_freq_ = 440.0f;
-    BiquadProto reso_filt_;
-    OnePoleProto damp_filt_;
     dsp::LimiterRms1p limiter_;
     // The loop's bell and shelf with their coefficients (from the filter objects above)
     // and histories, and the limiter's follower; lanes 0 and 1 for the left and right

@@ -78,6 +78,7 @@ public:
         }
         if (length != length_ || buffer_ == nullptr) {
             buffer_.reset(new float[static_cast<std::size_t>(length + kMirror) * kChannels]);
+            written_ = true;
         }
         length_ = length;
         mask_ = length - 1;
@@ -89,10 +90,14 @@ public:
     // write position.
     float longest_delay() const { return static_cast<float>(length_ - 4); }
 
-    // Zeroes the whole buffer and the write position.
+    // Zeroes the whole buffer (unless nothing was written since it was last zeroed: a
+    // resume right after the rate is set) and the write position.
     void clear()
     {
-        std::fill(buffer_.get(), buffer_.get() + static_cast<std::size_t>(length_ + kMirror) * kChannels, 0.0f);
+        if (written_) {
+            std::fill(buffer_.get(), buffer_.get() + static_cast<std::size_t>(length_ + kMirror) * kChannels, 0.0f);
+            written_ = false;
+        }
         write_ = 0;
     }
 
@@ -151,6 +156,7 @@ private:
     std::uint32_t length_ = 0;
     std::uint32_t mask_ = 0;
     std::uint32_t write_ = 0;
+    bool written_ = true;  // a cursor ran since the buffer was last zeroed whole
     float delay_ = 4.0f;
     float gain_ = 0.0f;
     std::int32_t whole_ = 4;
@@ -176,7 +182,11 @@ public:
         , scaled23_(line.scaled23_)
     {
     }
-    ~Cursor() { line_.write_ = write_; }
+    ~Cursor()
+    {
+        line_.write_ = write_;
+        line_.written_ = true;
+    }
     Cursor(const Cursor&) = delete;
     Cursor& operator=(const Cursor&) = delete;
 

@@ -95,6 +95,8 @@ public:
     }
     const float* use_silent_buffer() const { return silent_; }
     const Voice& use_voice(int index) const { return *voices_[index]; }
+    // The loop filter design the voices share.
+    Voice::LoopDesign& use_loop_design() { return loop_design_; }
     int get_nbr_active_voices() const;
     long get_block_pos() const { return block_pos_; }
 
@@ -126,6 +128,7 @@ private:
     SVoiceAllocAlgoSimple algo_;
     int nbr_voices_ = NBR_VOICES;
     std::int32_t block_pos_ = 0;
+    Voice::LoopDesign loop_design_;
     BiquadTyped hp_design_;
     dsp::BiquadLanes hp_;
 
