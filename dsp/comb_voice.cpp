@@ -13,16 +13,6 @@ namespace {
 using dsp::V2d;
 using dsp::V4f;
 
-// One frame (left, right) of an interleaved buffer in lanes 0 and 1, and back.
-inline V4f load2(const float* frames, std::uint32_t index)
-{
-    return dsp::load_frame(frames + 2 * static_cast<std::size_t>(index));
-}
-inline void store2(float* frames, std::uint32_t index, V4f v)
-{
-    dsp::store_frame(frames + 2 * static_cast<std::size_t>(index), v);
-}
-
 constexpr float LIM_GAIN = 0.75f;
 constexpr float LIM_THRESHOLD = 0.5625f;  // mean square, LIM_GAIN squared
 
@@ -41,8 +31,6 @@ void Voice::set_sample_rate(float fs)
     plan_.len = 0;
     fs_ = fs;
     line_.set_sample_rate(fs);
-    reso_filt_.set_sample_rate(fs);
-    damp_filt_.set_sample_rate(fs);
     limiter_.set_sample_rate(fs);
     limiter_.set_gain(LIM_GAIN);
     limiter_.set_threshold(LIM_THRESHOLD);
@@ -147,26 +135,36 @@ void Voice::set_line_freq(float freq)
     line_.set_delay(fs_ / freq + 1.0f);
 }
 
-void Voice::design_damping()
+void Voice::LoopDesign::design(float rate, float reso, float damp, float freq)
 {
-    const float q = std::exp2(2.0f * reso_ * reso_);
-    const float m2 = damp_ * damp_;
+    fs = rate;
+    reso_set = reso;
+    damp_set = damp;
+    freq_set = freq;
+    const float q = std::exp2(2.0f * reso * reso);
+    const float m2 = damp * damp;
     const float t = 1.0f - m2 * m2;
     const float k = std::min(1.0f, std::sqrt(std::sqrt(2.0f / (1.0f + t * t)) / q));
     // A bell of gain k·q at the feedback filter frequency and k elsewhere, then a shelf
     // that passes the lows and leaves t of the highs.
-    reso_filt_.set_prototype(k, k, k, 1.0, 1.0 / q, 1.0);
-    damp_filt_.set_prototype(1.0, t, 1.0, 1.0);
+    bell.set_prototype(k, k, k, 1.0, 1.0 / q, 1.0);
+    shelf.set_prototype(1.0, t, 1.0, 1.0);
+    bell.set_sample_rate(rate);
+    shelf.set_sample_rate(rate);
+    bell.set_cutoff(freq);
+    bell.design();
+    shelf.set_cutoff(freq);
+    shelf.design();
 }
 
 void Voice::design_filters()
 {
-    reso_filt_.set_cutoff(fdbk_filt_);
-    reso_filt_.design();
-    damp_filt_.set_cutoff(fdbk_filt_);
-    damp_filt_.design();
-    st_.bell.load(reso_filt_);
-    st_.shelf.load(damp_filt_);
+    LoopDesign& d = core_.use_loop_design();
+    if (!d.is_for(fs_, reso_, damp_, fdbk_filt_)) {
+        d.design(fs_, reso_, damp_, fdbk_filt_);
+    }
+    st_.bell.load(d.bell);
+    st_.shelf.load(d.shelf);
 }
 
 void Voice::start(int chn, int note, float pitch, float glide_time, float velocity, const Voice* from)
@@ -245,17 +243,27 @@ struct Voice::LoopKernel {
     // y: the delay read (× loop gain), x: the input; answers the value written back.
     V4f step(V4f y, V4f x)
     {
-        // Resonant bell, then the damping shelf.
+        // Resonant bell, then the damping shelf, then the limiter's follower.
         const V2d yo_a = shelf[0].step(bell[0].step(dsp::to_double(y)));
+        const V2d ms_a = limiter[0].follow(yo_a);
         V4f yo = dsp::to_float(yo_a);
-        // RMS limiter. The gain 0.75 / sqrt(ms) is taken in float (one float rounding
-        // from the double formula) and is exactly 1 up to the threshold, as
-        // sqrt(0.5625) = 0.75.
-        V4f level = dsp::to_float(dsp::abs(limiter[0].follow(yo_a)));
+        [[maybe_unused]] V2d ms_b{};
         if constexpr (Pair) {
             const V2d yo_b = shelf[1].step(bell[1].step(dsp::to_double(dsp::high_half(y))));
+            ms_b = limiter[1].follow(yo_b);
             yo = dsp::join(yo, dsp::to_float(yo_b));
-            level = dsp::join(level, dsp::to_float(dsp::abs(limiter[1].follow(yo_b))));
+        }
+        // The limiter's gain 0.75 / sqrt(ms) is taken in float (one float rounding from
+        // the double formula) and is exactly 1 up to the threshold, as sqrt(0.5625) =
+        // 0.75: while no lane's level is above it (a NaN level is not), the product is 1.
+        const V2d level_a = dsp::abs(ms_a);
+        const V2d level_b = Pair ? dsp::abs(ms_b) : level_a;
+        if (!dsp::any_above(level_a, level_b, dsp::splat2(LIM_THRESHOLD))) {
+            return yo + x;
+        }
+        V4f level = dsp::to_float(level_a);
+        if constexpr (Pair) {
+            level = dsp::join(level, dsp::to_float(level_b));
         }
         return yo * dsp::LimiterLanes::scale(level, LIM_GAIN, LIM_THRESHOLD) + x;
     }
@@ -277,101 +285,144 @@ void Voice::store_kernel(const LoopKernel<Pair>& k, int v)
     st_.limiter = k.limiter[v];
 }
 
-// The delay line's side of the loop for one voice and one part of a sub-block: the
-// line's reads and writes, at the still delay or, moving, with the delay and the gain
-// gliding as the plan says (frame i of a part is frame i0 + i of the plan).
-template <bool Moving>
-class Voice::Taps {
-public:
-    Taps(Voice& v, int i0)
-        : line_(v.line_)
-        , index_(static_cast<float>(i0))
-        , d0_(v.plan_.d0)
-        , g0_(v.plan_.g0)
-        , dd_(v.plan_.dd)
-        , dg_(v.plan_.dg)
-    {
-    }
+// A part's ramps per frame of the plans, for one voice (lanes 0-1; a lone voice has its
+// values in 2-3 as well) or two (lanes 2-3 the second), held in registers over the loop.
+struct Voice::Ramps {
+    V4f frame;          // frame of the plan (exact in float: at most 64)
+    V4f gi0, dgi;       // input gain gi0 + frame·dgi (0 while the gate is closed)
+    V4f amp, e0, de;    // output gain amp·(e0 + frame·de)
+    V4f d0, dd, g0, dg;  // the line's delay d0 + frame·dd and gain g0 + frame·dg
 
-    // The next frame's read.
-    V4f read()
+    Ramps(const Voice& a, const Voice& b)
     {
-        if constexpr (Moving) {
-            const float i = index_;
-            index_ += 1.0f;
-            return line_.read_at(d0_ + i * dd_, g0_ + i * dg_);
-        } else {
-            return line_.read();  // the loop gain is folded into the weights
-        }
+        const auto lanes = [&a, &b](float Voice::Plan::*x) { return V4f{a.plan_.*x, a.plan_.*x, b.plan_.*x, b.plan_.*x}; };
+        const auto pos = [](const Voice& v) { return static_cast<float>(v.plan_.pos); };
+        const auto gate = [](const Voice& v, float x) { return v.gate_ ? x : 0.0f; };
+        frame = V4f{pos(a), pos(a), pos(b), pos(b)};
+        gi0 = V4f{gate(a, a.plan_.gi0), gate(a, a.plan_.gi0), gate(b, b.plan_.gi0), gate(b, b.plan_.gi0)};
+        dgi = V4f{gate(a, a.plan_.dgi), gate(a, a.plan_.dgi), gate(b, b.plan_.dgi), gate(b, b.plan_.dgi)};
+        amp = V4f{a.amplitude_, a.amplitude_, b.amplitude_, b.amplitude_};
+        e0 = lanes(&Plan::e0);
+        de = lanes(&Plan::de);
+        d0 = lanes(&Plan::d0);
+        dd = lanes(&Plan::dd);
+        g0 = lanes(&Plan::g0);
+        dg = lanes(&Plan::dg);
     }
-    void write(V4f w) { line_.write(w); }
-
-    // Both voices' glides side by side (lanes 0-1 of a, 2-3 of b), held in registers
-    // over a loop: frame index, delay and gain at frame 0 and their steps.
-    struct Glides {
-        V4f i, d0, dd, g0, dg;
-    };
-    static Glides glides(const Taps& a, const Taps& b)
-    {
-        static_assert(Moving, "only moving delays glide");
-        return {V4f{a.index_, a.index_, b.index_, b.index_}, V4f{a.d0_, a.d0_, b.d0_, b.d0_},
-                V4f{a.dd_, a.dd_, b.dd_, b.dd_}, V4f{a.g0_, a.g0_, b.g0_, b.g0_}, V4f{a.dg_, a.dg_, b.dg_, b.dg_}};
-    }
-    // Both voices' next reads, when both delays move.
-    static V4f read_both(Taps& a, Taps& b, Glides& g)
-    {
-        const V4f delays = g.d0 + g.i * g.dd;
-        const V4f gains = g.g0 + g.i * g.dg;
-        g.i += dsp::splat(1.0f);
-        return dsp::FractionalDelayLine::Cursor::read_at(a.line_, b.line_, delays, gains);
-    }
-
-private:
-    dsp::FractionalDelayLine::Cursor line_;
-    float index_;  // frame of the plan (exact in float: at most 64)
-    float d0_, g0_, dd_, dg_;
 };
 
-template <bool Moving>
-void Voice::run_loop(const float* in_pair, int n)
+// The anti-denormal offsets of a part's input, in frame order: at part frame at[k] the
+// lanes get add[k]; at[count] is −1.
+struct Voice::InputOffsets {
+    int at[5] = {-1, -1, -1, -1, -1};
+    V4f add[4] = {};
+    int count = 0;
+
+    void put(int frame, float value, int lane)
+    {
+        int k = count++;
+        for (; k > 0 && at[k - 1] > frame; --k) {
+            at[k] = at[k - 1];
+            add[k] = add[k - 1];
+        }
+        at[k] = frame;
+        add[k] = V4f{};
+        add[k][lane] = value;
+        add[k][lane + 1] = value;
+    }
+};
+
+// The input's offsets at the plan's frames 0 (+5e-20) and len / 2 (−3e-20), which keep
+// the loop's filters away from denormal numbers; with the gate closed the input is the
+// silent sub-block, whose offsets sit at frames 0 and 32.
+void Voice::input_offsets(InputOffsets& o, int n, int lane) const
 {
+    const int pos = plan_.pos;
+    const int second = gate_ ? plan_.len / 2 : MAX_BLOCK / 2;
+    if (pos == 0) {
+        o.put(0, 1e-20f * 5.0f, lane);
+    }
+    if (second >= pos && second < pos + n) {
+        o.put(second - pos, -(1e-20f * 3.0f), lane);
+    }
+}
+
+template <bool Moving>
+void Voice::run_part(float* out_pairs, const float* in_pairs, int n)
+{
+    using Cursor = dsp::FractionalDelayLine::Cursor;
     LoopKernel<false> k;
     load_kernel(k, 0);
-    Taps<Moving> taps(*this, plan_.pos);
+    const Ramps r(*this, *this);
+    InputOffsets offsets;
+    input_offsets(offsets, n, 0);
+    Cursor line(line_);
+    V4f frame = r.frame;
+    int next = 0;
     for (int i = 0; i < n; ++i) {
-        const V4f w = k.step(taps.read(), load2(in_pair, static_cast<std::uint32_t>(i)));
-        taps.write(w);
-        store2(out_pair_, static_cast<std::uint32_t>(i), w);
+        V4f x = dsp::load_frame(in_pairs + 2 * i) * (r.gi0 + frame * r.dgi);
+        while (i == offsets.at[next]) {
+            x += offsets.add[next++];
+        }
+        V4f y;
+        if constexpr (Moving) {
+            y = Cursor::read_at(line, line, r.d0 + frame * r.dd, r.g0 + frame * r.dg);
+        } else {
+            y = line.read();  // the loop gain is folded into the weights
+        }
+        const V4f w = k.step(y, x);
+        line.write(w);
+        const V4f o = w * (r.amp * (r.e0 + frame * r.de));
+        dsp::store_frame(out_pairs + 2 * i, dsp::load_frame(out_pairs + 2 * i) + o);
+        frame += dsp::splat(1.0f);
     }
     store_kernel(k, 0);
 }
 
 template <bool MovingA, bool MovingB>
-void Voice::run_pair_loop(Voice& a, Voice& b, const float* in_a, const float* in_b, int n)
+void Voice::run_pair_part(Voice& a, Voice& b, float* out_pairs, const float* in_pairs, int n)
 {
+    using Cursor = dsp::FractionalDelayLine::Cursor;
     LoopKernel<true> k;
     a.load_kernel(k, 0);
     b.load_kernel(k, 1);
-    Taps<MovingA> taps_a(a, a.plan_.pos);
-    Taps<MovingB> taps_b(b, b.plan_.pos);
-    [[maybe_unused]] typename Taps<true>::Glides glides{};
-    if constexpr (MovingA && MovingB) {
-        glides = Taps<true>::glides(taps_a, taps_b);
-    }
+    const Ramps r(a, b);
+    InputOffsets offsets;
+    a.input_offsets(offsets, n, 0);
+    b.input_offsets(offsets, n, 2);
+    Cursor line_a(a.line_);
+    Cursor line_b(b.line_);
+    V4f frame = r.frame;
+    int next = 0;
     for (int i = 0; i < n; ++i) {
-        const auto f = static_cast<std::uint32_t>(i);
+        const V4f in = dsp::load_frame(in_pairs + 2 * i);
+        V4f x = dsp::join(in, in) * (r.gi0 + frame * r.dgi);
+        while (i == offsets.at[next]) {
+            x += offsets.add[next++];
+        }
         V4f y;
         if constexpr (MovingA && MovingB) {
-            y = Taps<true>::read_both(taps_a, taps_b, glides);
+            y = Cursor::read_at(line_a, line_b, r.d0 + frame * r.dd, r.g0 + frame * r.dg);
+        } else if constexpr (!MovingA && !MovingB) {
+            y = Cursor::read_both(line_a, line_b);
         } else {
-            y = dsp::join(taps_a.read(), taps_b.read());
+            const V4f d = r.d0 + frame * r.dd;
+            const V4f g = r.g0 + frame * r.dg;
+            const V4f ya = MovingA ? Cursor::read_at(line_a, line_a, __builtin_shufflevector(d, d, 0, 0, 0, 0),
+                                                     __builtin_shufflevector(g, g, 0, 0, 0, 0))
+                                   : line_a.read();
+            const V4f yb = MovingB ? Cursor::read_at(line_b, line_b, __builtin_shufflevector(d, d, 2, 2, 2, 2),
+                                                     __builtin_shufflevector(g, g, 2, 2, 2, 2))
+                                   : line_b.read();
+            y = dsp::join(ya, yb);
         }
-        const V4f w = k.step(y, dsp::join(load2(in_a, f), load2(in_b, f)));
-        const V4f w_b = dsp::high_half(w);
-        taps_a.write(w);
-        taps_b.write(w_b);
-        store2(a.out_pair_, f, w);
-        store2(b.out_pair_, f, w_b);
+        const V4f w = k.step(y, x);
+        line_a.write(w);
+        line_b.write(dsp::high_half(w));
+        // The first voice's share, then the second's.
+        const V4f o = w * (r.amp * (r.e0 + frame * r.de));
+        dsp::store_frame(out_pairs + 2 * i, (dsp::load_frame(out_pairs + 2 * i) + o) + dsp::high_half(o));
+        frame += dsp::splat(1.0f);
     }
     a.store_kernel(k, 0);
     b.store_kernel(k, 1);
@@ -383,12 +434,8 @@ void Voice::begin_plan(int len)
         pitch_.advance(len);
         compute_freq();
     }
-    if (damping_dirty_) {
+    if (damping_dirty_ || freq_dirty_) {
         damping_dirty_ = false;
-        design_damping();
-        freq_dirty_ = true;
-    }
-    if (freq_dirty_) {
         freq_dirty_ = false;
         design_filters();
     }
@@ -412,27 +459,14 @@ void Voice::begin_plan(int len)
     p.dg = p.moving ? (loop_gain_ - p.g0) / n : 0.0f;
 }
 
-const float* Voice::part_input(const float* in_pairs, int n)
-{
-    // The input scaled by the input gain ramp while the gate is open, else the silent
-    // buffer.
-    if (!gate_) {
-        return core_.use_silent_pairs() + 2 * plan_.pos;
-    }
-    dsp::scale_ramp(in_pair_, in_pairs, n, plan_.gi0, plan_.dgi, plan_.pos);
-    dsp::add_anti_denormal_pairs(in_pair_, n, plan_.pos, plan_.len);
-    return in_pair_;
-}
-
 bool Voice::is_moving() const
 {
     return !(freq_ == line_freq_ && loop_gain_ == line_.gain());
 }
 
-void Voice::end_part(float* out_pairs, int n)
+void Voice::end_part(int n)
 {
     Plan& p = plan_;
-    dsp::accumulate_ramp(out_pairs, out_pair_, n, amplitude_, p.e0, p.de, p.pos);
     p.pos += n;
     if (p.pos < p.len) {
         return;
@@ -475,13 +509,12 @@ void Voice::process(float* out_pairs, const float* in_pairs, int n, int period_l
     if (plan_.len == 0) {
         begin_plan(period_left);
     }
-    const float* in = part_input(in_pairs, n);
     if (plan_.moving) {
-        run_loop<true>(in, n);
+        run_part<true>(out_pairs, in_pairs, n);
     } else {
-        run_loop<false>(in, n);
+        run_part<false>(out_pairs, in_pairs, n);
     }
-    end_part(out_pairs, n);
+    end_part(n);
 }
 
 void Voice::process_pair(Voice& a, Voice& b, float* out_pairs, const float* in_pairs, int n, int period_left)
@@ -495,21 +528,17 @@ void Voice::process_pair(Voice& a, Voice& b, float* out_pairs, const float* in_p
     if (b.plan_.len == 0) {
         b.begin_plan(period_left);
     }
-    const float* in_a = a.part_input(in_pairs, n);
-    const float* in_b = b.part_input(in_pairs, n);
-    const bool moving_a = a.plan_.moving;
-    const bool moving_b = b.plan_.moving;
-    if (moving_a) {
-        if (moving_b) {
-            run_pair_loop<true, true>(a, b, in_a, in_b, n);
+    if (a.plan_.moving) {
+        if (b.plan_.moving) {
+            run_pair_part<true, true>(a, b, out_pairs, in_pairs, n);
         } else {
-            run_pair_loop<true, false>(a, b, in_a, in_b, n);
+            run_pair_part<true, false>(a, b, out_pairs, in_pairs, n);
         }
-    } else if (moving_b) {
-        run_pair_loop<false, true>(a, b, in_a, in_b, n);
+    } else if (b.plan_.moving) {
+        run_pair_part<false, true>(a, b, out_pairs, in_pairs, n);
     } else {
-        run_pair_loop<false, false>(a, b, in_a, in_b, n);
+        run_pair_part<false, false>(a, b, out_pairs, in_pairs, n);
     }
-    a.end_part(out_pairs, n);
-    b.end_part(out_pairs, n);
+    a.end_part(n);
+    b.end_part(n);
 }

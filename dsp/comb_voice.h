@@ -30,6 +30,21 @@ public:
     static constexpr float FDBK_FILT_MAX = 20480.0f;
     static constexpr float RELEASE_TIME = 0.15f;  // s
 
+    // The comb loop's bell and damping shelf designed for one set of settings. All
+    // voices run with the same settings, so they share one design (their SynthCore keeps
+    // it) and the first voice to need a changed one designs it for all. Audio thread.
+    struct LoopDesign {
+        float fs = 0.0f, reso_set = -1.0f, damp_set = -1.0f, freq_set = -1.0f;
+        BiquadProto bell;
+        OnePoleProto shelf;
+
+        bool is_for(float rate, float reso, float damp, float freq) const
+        {
+            return fs == rate && reso_set == reso && damp_set == damp && freq_set == freq;
+        }
+        void design(float rate, float reso, float damp, float freq);
+    };
+
     explicit Voice(SynthCore& core);
 
     // Sizes (reallocating when the length changes) and zeroes the delay lines, redesigns
@@ -55,7 +70,8 @@ public:
     void update_freq();
 
     // Adds n frames of this voice to out_pairs, fed from in_pairs (both left and right
-    // interleaved; in mono both lanes carry the one channel). The glides, envelope and
+    // interleaved; in mono both lanes carry the one channel; finite values: a closed
+    // gate scales the input by 0). The glides, envelope and
     // gain ramps are planned at a sub-block start for the `period_left` frames up to the
     // next grid point and then run in as many parts as the caller cuts them into, with
     // the same result; n never passes the plan's end.
@@ -89,31 +105,33 @@ private:
     void compute_freq();
     void compute_loop_gain();
     void set_line_freq(float freq);
-    void design_damping();
+    // The loop's bell and shelf for the settings in force (from the design the voices
+    // share), at a plan's start after a change.
     void design_filters();
 
     template <bool Pair>
     struct LoopKernel;
-    template <bool Moving>
-    class Taps;
+    struct Ramps;
+    struct InputOffsets;
 
     // A sub-block's plan of `len` frames: pitch glide, filter designs, envelope ramp, input
-    // gain ramp, the line's glide. Then per part: the scaled input (answered), the loop,
-    // end_part (output added; at the plan's end the line takes the new delay and gain,
-    // a released voice is freed). abandon_plan leaves the line where the part left it.
+    // gain ramp, the line's glide. Then per part: the loop, which scales the input, runs
+    // the comb and adds the output to the sum; end_part (at the plan's end the line takes
+    // the new delay and gain, a released voice is freed). abandon_plan leaves the line
+    // where the part left it.
     void begin_plan(int len);
-    const float* part_input(const float* in_pairs, int n);
     bool is_moving() const;
-    void end_part(float* out_pairs, int n);
+    void input_offsets(InputOffsets& o, int n, int lane) const;
+    void end_part(int n);
     void abandon_plan();
     template <bool Pair>
     void load_kernel(LoopKernel<Pair>& k, int v) const;
     template <bool Pair>
     void store_kernel(const LoopKernel<Pair>& k, int v);
     template <bool Moving>
-    void run_loop(const float* in_pair, int n);
+    void run_part(float* out_pairs, const float* in_pairs, int n);
     template <bool MovingA, bool MovingB>
-    static void run_pair_loop(Voice& a, Voice& b, const float* in_a, const float* in_b, int n);
+    static void run_pair_part(Voice& a, Voice& b, float* out_pairs, const float* in_pairs, int n);
 
     SynthCore& core_;
     float fs_ = 44100.0f;
@@ -144,8 +162,6 @@ private:
     // moving path glides from it and the line's gain to freq_ and loop_gain_).
     dsp::FractionalDelayLine line_;
     float line_freq_ = 440.0f;
-    BiquadProto reso_filt_;
-    OnePoleProto damp_filt_;
     dsp::LimiterRms1p limiter_;
     // The loop's bell and shelf with their coefficients (from the filter objects above)
     // and histories, and the limiter's follower; lanes 0 and 1 for the left and right
@@ -166,10 +182,4 @@ private:
         float freq = 0.0f, gain = 0.0f;  // where the line lands
     };
     Plan plan_;
-
-    // One sub-block of scaled input and of the loop's output, left and right interleaved.
-    alignas(16) float in_pair_[2 * MAX_BLOCK] = {};
-    alignas(16) float out_pair_[2 * MAX_BLOCK] = {};
-    static_assert(sizeof(in_pair_) == sizeof(float) * 2 * dsp::kSubBlock && sizeof(out_pair_) == sizeof(in_pair_),
-                  "the voice's buffers hold one sub-block of stereo frames");
 };

@@ -78,6 +78,7 @@ public:
         }
         if (length != length_ || buffer_ == nullptr) {
             buffer_.reset(new float[static_cast<std::size_t>(length + kMirror) * kChannels]);
+            written_ = true;
         }
         length_ = length;
         mask_ = length - 1;
@@ -89,10 +90,14 @@ public:
     // write position.
     float longest_delay() const { return static_cast<float>(length_ - 4); }
 
-    // Zeroes the whole buffer and the write position.
+    // Zeroes the whole buffer (unless nothing was written since it was last zeroed: a
+    // resume right after the rate is set) and the write position.
     void clear()
     {
-        std::fill(buffer_.get(), buffer_.get() + static_cast<std::size_t>(length_ + kMirror) * kChannels, 0.0f);
+        if (written_) {
+            std::fill(buffer_.get(), buffer_.get() + static_cast<std::size_t>(length_ + kMirror) * kChannels, 0.0f);
+            written_ = false;
+        }
         write_ = 0;
     }
 
@@ -151,6 +156,7 @@ private:
     std::uint32_t length_ = 0;
     std::uint32_t mask_ = 0;
     std::uint32_t write_ = 0;
+    bool written_ = true;  // a cursor ran since the buffer was last zeroed whole
     float delay_ = 4.0f;
     float gain_ = 0.0f;
     std::int32_t whole_ = 4;
@@ -176,7 +182,11 @@ public:
         , scaled23_(line.scaled23_)
     {
     }
-    ~Cursor() { line_.write_ = write_; }
+    ~Cursor()
+    {
+        line_.write_ = write_;
+        line_.written_ = true;
+    }
     Cursor(const Cursor&) = delete;
     Cursor& operator=(const Cursor&) = delete;
 
@@ -189,6 +199,18 @@ public:
         const V4f p01 = load4(t) * scaled01_;
         const V4f p23 = load4(t + 4) * scaled23_;
         return ((p01 + high_half(p01)) + p23) + high_half(p23);
+    }
+    // Two lines read at their still delays in one pass: lanes 0 and 1 from `a`, 2 and 3
+    // from `b`, each summed as read() sums it.
+    static V4f read_both(const Cursor& a, const Cursor& b)
+    {
+        const float* ta = a.taps_at(a.whole_);
+        const float* tb = b.taps_at(b.whole_);
+        const V4f a01 = load4(ta) * a.scaled01_;
+        const V4f a23 = load4(ta + 4) * a.scaled23_;
+        const V4f b01 = load4(tb) * b.scaled01_;
+        const V4f b23 = load4(tb + 4) * b.scaled23_;
+        return ((join(a01, b01) + join_high(a01, b01)) + join(a23, b23)) + join_high(a23, b23);
     }
     // gain × the value at `delay` samples (4 .. longest_delay()), for a delay that moves
     // from frame to frame.
@@ -212,11 +234,12 @@ public:
         const V4f c3 = pp1 * phi * pm1 * splat(1.0f / 6.0f);
         const float* ta = a.taps_at(static_cast<std::uint32_t>(whole[0]));
         const float* tb = b.taps_at(static_cast<std::uint32_t>(whole[2]));
-        const V4f t0 = join(load_frame(ta), load_frame(tb));
-        const V4f t1 = join(load_frame(ta + 2), load_frame(tb + 2));
-        const V4f t2 = join(load_frame(ta + 4), load_frame(tb + 4));
-        const V4f t3 = join(load_frame(ta + 6), load_frame(tb + 6));
-        return (((c0 * t0 + c1 * t1) + c2 * t2) + c3 * t3) * gains;
+        const V4f a01 = load4(ta);
+        const V4f a23 = load4(ta + 4);
+        const V4f b01 = load4(tb);
+        const V4f b23 = load4(tb + 4);
+        return (((c0 * join(a01, b01) + c1 * join_high(a01, b01)) + c2 * join(a23, b23)) + c3 * join_high(a23, b23)) *
+               gains;
     }
 
     // Lanes 0 and 1 of `frame` at the write position (and its mirror), which moves on.

@@ -9,6 +9,8 @@
 
 #include "dsp/simd.h"
 
+#include <cmath>
+
 namespace dsp {
 
 // The control-rate sub-block: parameters, glides and envelopes are planned per 64
@@ -35,6 +37,30 @@ inline void interleave(float* pairs, const float* left, const float* right, int 
     for (; i < n; ++i) {
         pairs[2 * i] = left[i];
         pairs[2 * i + 1] = right[i];
+    }
+}
+
+// Lanes holding a finite value (x − x is 0 exactly for finite x, NaN otherwise).
+inline V4i finite_lanes(V4f x)
+{
+    return (x - x) == V4f{};
+}
+
+// interleave, with NaN and ±infinity replaced by 0.
+inline void interleave_finite(float* pairs, const float* left, const float* right, int n)
+{
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const V4f l = load4(left + i);
+        const V4f r = load4(right + i);
+        const V4f a = __builtin_shufflevector(l, r, 0, 4, 1, 5);
+        const V4f b = __builtin_shufflevector(l, r, 2, 6, 3, 7);
+        store4(pairs + 2 * i, select(finite_lanes(a), a, V4f{}));
+        store4(pairs + 2 * i + 4, select(finite_lanes(b), b, V4f{}));
+    }
+    for (; i < n; ++i) {
+        pairs[2 * i] = std::isfinite(left[i]) ? left[i] : 0.0f;
+        pairs[2 * i + 1] = std::isfinite(right[i]) ? right[i] : 0.0f;
     }
 }
 
@@ -129,6 +155,49 @@ inline void accumulate_ramp(float* acc, const float* src, int n, float amp, floa
         const V4f g = ampv * (e0v + idx * dev);
         store_frame(acc + 2 * i, load_frame(acc + 2 * i) + load_frame(src + 2 * i) * g);
     }
+}
+
+// deinterleave, with NaN and ±infinity written as 0; answers whether there was any.
+inline bool deinterleave_finite(float* left, float* right, const float* pairs, int n, bool adding)
+{
+    V4i bad{};
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        V4f a = load4(pairs + 2 * i);
+        V4f b = load4(pairs + 2 * i + 4);
+        const V4i finite_a = finite_lanes(a);
+        const V4i finite_b = finite_lanes(b);
+        bad |= ~(finite_a & finite_b);
+        a = select(finite_a, a, V4f{});
+        b = select(finite_b, b, V4f{});
+        V4f l = __builtin_shufflevector(a, b, 0, 2, 4, 6);
+        V4f r = __builtin_shufflevector(a, b, 1, 3, 5, 7);
+        if (adding) {
+            l = load4(left + i) + l;
+            if (right != nullptr) {
+                r = load4(right + i) + r;
+            }
+        }
+        store4(left + i, l);
+        if (right != nullptr) {
+            store4(right + i, r);
+        }
+    }
+    bool tail_bad = false;
+    for (; i < n; ++i) {
+        float x[2] = {pairs[2 * i], pairs[2 * i + 1]};
+        for (float& v : x) {
+            if (!std::isfinite(v)) {
+                v = 0.0f;
+                tail_bad = true;
+            }
+        }
+        left[i] = adding ? left[i] + x[0] : x[0];
+        if (right != nullptr) {
+            right[i] = adding ? right[i] + x[1] : x[1];
+        }
+    }
+    return any(bad) || tail_bad;
 }
 
 // NaN and ±infinity replaced by 0 in n frames (other values untouched); answers whether

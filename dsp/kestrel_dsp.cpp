@@ -254,8 +254,7 @@ void KestrelDsp::process_block(float** outputs, float** inputs, int nbr_frames)
             const float* in_l = inputs[0] + p;
             const float* in_r = right_in ? inputs[1] + p : in_l;
             if (right_out) {
-                dsp::interleave(in_frames_, in_l, in_r, n);
-                dsp::zero_non_finite(in_frames_, n);
+                dsp::interleave_finite(in_frames_, in_l, in_r, n);
                 run_path(2, outputs[0] + p, outputs[1] + p, at, n);
             } else {
                 // Mono: the average of two connected inputs, in both lanes.
@@ -295,11 +294,10 @@ void KestrelDsp::run_path(int nbr_chn, float* out_l, float* out_r, int at, int n
     }
     // The input is finite, but a state may still run off (a finite input near the float
     // limit): the recursive states start from silence again rather than stay poisoned.
-    if (dsp::zero_non_finite(out_frames_, n)) {
+    if (dsp::deinterleave_finite(out_l, out_r, out_frames_, n, adding_)) {
         synth_.clear_states();
         filter_.clear_sections();
     }
-    dsp::deinterleave(out_l, out_r, out_frames_, n, adding_);
 }
 
 // The voices' high-pass, the distortion and the output filter sections in one pass over

@@ -68,6 +68,11 @@ inline V4f join(V4f lo, V4f hi)
 {
     return (V4f)_mm_movelh_ps((__m128)lo, (__m128)hi);
 }
+// Lanes 2 and 3 of `lo`, then lanes 2 and 3 of `hi` in 2 and 3.
+inline V4f join_high(V4f lo, V4f hi)
+{
+    return (V4f)_mm_movehl_ps((__m128)hi, (__m128)lo);
+}
 
 // Lanes 0 and 1 widened to double, and back (lanes 2 and 3 of the result zero).
 inline V2d to_double(V4f v)
@@ -105,6 +110,12 @@ inline V4f select(V4i mask, V4f then, V4f otherwise)
 inline bool any(V4i mask)
 {
     return _mm_movemask_ps(_mm_castsi128_ps((__m128i)mask)) != 0;
+}
+// Whether any lane of a or of b is above `limit` (a NaN lane is not).
+inline bool any_above(V2d a, V2d b, V2d limit)
+{
+    const __m128d above = _mm_or_pd(_mm_cmpgt_pd((__m128d)a, (__m128d)limit), _mm_cmpgt_pd((__m128d)b, (__m128d)limit));
+    return _mm_movemask_pd(above) != 0;
 }
 // Both lanes hold finite values (a NaN or an infinity in a sum shows in the sum).
 inline bool all_finite(V2d v)

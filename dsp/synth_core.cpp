@@ -28,10 +28,6 @@ SynthCore::SynthCore()
     }
     alloc_.set_algo(&algo_);
     add_anti_denormal(silent_, MAX_BLOCK);
-    for (int i = 0; i < MAX_BLOCK; ++i) {
-        silent_pairs_[2 * i] = silent_[i];
-        silent_pairs_[2 * i + 1] = silent_[i];
-    }
     hp_design_.set_type(BiquadTyped::kHighPass, HP_Q);
     hp_design_.set_cutoff(HP_FREQ);
     set_sample_rate(fs_);

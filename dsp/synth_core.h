@@ -94,9 +94,9 @@ public:
         return (chn >= 0 && chn < NBR_CHN_MIDI) ? groups_[chn].pitch_offset : 0.0f;
     }
     const float* use_silent_buffer() const { return silent_; }
-    // The silent buffer as interleaved frames (both lanes), the closed-gate voice input.
-    const float* use_silent_pairs() const { return silent_pairs_; }
     const Voice& use_voice(int index) const { return *voices_[index]; }
+    // The loop filter design the voices share.
+    Voice::LoopDesign& use_loop_design() { return loop_design_; }
     int get_nbr_active_voices() const;
     long get_block_pos() const { return block_pos_; }
 
@@ -121,7 +121,6 @@ private:
     std::array<Voice*, NBR_VOICES> voices_{};
     std::array<SynthEvent, POOL_SIZE> pool_{};
     alignas(16) float silent_[MAX_BLOCK] = {};
-    alignas(16) float silent_pairs_[2 * MAX_BLOCK] = {};
     QueueTimeStamped<SynthEvent, std::int32_t, POOL_SIZE> queue_;
     int pool_index_ = 0;
     std::int32_t event_time_ = 0;
@@ -129,6 +128,7 @@ private:
     SVoiceAllocAlgoSimple algo_;
     int nbr_voices_ = NBR_VOICES;
     std::int32_t block_pos_ = 0;
+    Voice::LoopDesign loop_design_;
     BiquadTyped hp_design_;
     dsp::BiquadLanes hp_;
 

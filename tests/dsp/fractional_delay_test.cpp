@@ -196,6 +196,21 @@ TEST(FractionalDelay, ResizeAndRestartClear)
     read(line, out);
     EXPECT_EQ(out[0], 0.0f);
     EXPECT_EQ(out[1], 0.0f);
+
+    // Written after that clear, the line is zeroed whole again by the next one, and a
+    // clear with nothing written in between leaves it silent.
+    for (int t = 0; t < 300; ++t) {
+        const float frame[2] = {1.0f, -1.0f};
+        push(line, frame);
+    }
+    line.clear();
+    line.clear();
+    for (float delay : {5.0f, 100.0f, 250.0f, 4000.0f}) {
+        line.set_delay(delay);
+        read(line, out);
+        EXPECT_EQ(out[0], 0.0f) << delay;
+        EXPECT_EQ(out[1], 0.0f) << delay;
+    }
 }
 
 }  // namespace
