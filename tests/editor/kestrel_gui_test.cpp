@@ -254,6 +254,36 @@ TEST_F(EditorFixture, ClipLightsOnceForALongClipAndGoesOffAtTheFirstTickWithout)
     light.remove_listener(&counter);
 }
 
+TEST_F(EditorFixture, WheelMovesKnobFaderAndSpinInSmallSteps)
+{
+    struct Case {
+        const char* what;
+        ControlInterface* ctrl;
+        int index;
+        int notches;
+        float step;  // normalized change per notch
+    };
+    const Case cases[] = {
+        {"knob", gui_->use_effect().knob(kFdbkAmount), kFdbkAmount, 3, 0.01f},
+        {"fader", &gui_->use_effect().master_volume(), 36, -2, 0.01f},
+        {"spin", &gui_->use_tempo().spin(), 0, 2, 1.0f / 180.0f},  // one BPM per notch
+    };
+    for (const Case& c : cases) {
+        clear_calls();
+        const float before = get_param(c.index);
+        for (int n = 0; n < std::abs(c.notches); ++n) {
+            window_->mouse_wheel(c.ctrl->get_abs_position(), c.notches > 0 ? 1 : -1);
+        }
+        EXPECT_NEAR(get_param(c.index), before + c.step * static_cast<float>(c.notches), 1e-5) << c.what;
+        EXPECT_EQ(calls_of(audioMasterAutomate).size(), static_cast<std::size_t>(std::abs(c.notches))) << c.what;
+        EXPECT_EQ(calls_of(audioMasterBeginEdit).size(), calls_of(audioMasterEndEdit).size()) << c.what;
+    }
+    // Not over a control: nothing moves.
+    clear_calls();
+    window_->mouse_wheel({200, 5}, 1);
+    EXPECT_TRUE(recorded_calls().empty());
+}
+
 TEST_F(EditorFixture, StartUpShowsEveryParameterAndTheTempo)
 {
     for (int k : {kCombMode, kComb, kFdbkAmount, 35, 36}) {

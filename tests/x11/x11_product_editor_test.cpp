@@ -70,6 +70,16 @@ TEST(X11ProductEditor, OpensShowsTheStartUpPictureAndCloses)
             }
         }
         EXPECT_EQ(differ, 0);
+
+        // The wheel over the "Fdbk Amount" knob (internal and host index 7) raises it a notch.
+        const float before = host.get_parameter(7);
+        host.move_to(247, 161 + 44);
+        host.idle(2);
+        host.button(4, true);
+        host.button(4, false);
+        host.idle(3);
+        EXPECT_NEAR(host.get_parameter(7), before + 0.01f, 1e-5);
+        EXPECT_EQ(host.last_automated_index(), 7);
         host.close_editor();
         EXPECT_TRUE(host.children().empty());
         ASSERT_TRUE(host.open_editor()) << "opens again after closing";
