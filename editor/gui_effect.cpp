@@ -20,7 +20,10 @@ public:
         if (const KestrelDsp* dsp = gui_.get_kestrel_dsp(); dsp != nullptr) {
             float left = 0.0f, right = 0.0f;
             dsp->get_peaks(left, right);
-            meter.set_value(meter_value(channel_ == 0 ? left : right), ControlInterface::k_origin_animation);
+            const double value = meter_value(channel_ == 0 ? left : right);
+            if (value != meter.get_value()) {  // a meter at rest costs no repaint
+                meter.set_value(value, ControlInterface::k_origin_animation);
+            }
         }
         return 0;
     }
