@@ -10,6 +10,17 @@
 using namespace skinui;
 using Role = fxbase::NumParamMgrInterface::Role;
 
+
+std::array<GuiLfo::Binding, 5> GuiLfo::bindings() const
+{
+    // The order in which a selection binds them: period, depth, waveform, then the boxes.
+    return {{{period_, period_listener_},
+             {depth_, depth_listener_},
+             {wave_, wave_listener_},
+             {period_box_, period_box_listener_},
+             {depth_box_, depth_box_listener_}}};
+}
+
 void GuiLfo::build()
 {
     GuiPicCache& c = cache();
@@ -32,10 +43,7 @@ void GuiLfo::build()
     period_box_listener_ = &keep(std::make_shared<NumValTbListener>(gui_));
     depth_box_listener_->set_target(depth_);
     period_box_listener_->set_target(period_);
-    const std::pair<ControlInterface*, fxbase::NumValListenerInterface*> pairs[] = {
-        {period_, period_listener_}, {depth_, depth_listener_}, {wave_, wave_listener_},
-        {period_box_, period_box_listener_}, {depth_box_, depth_box_listener_}};
-    for (const auto& [ctrl, listener] : pairs) {
+    for (const auto& [ctrl, listener] : bindings()) {
         listener->bind(ctrl, -1);
         ctrl->set_listener(listener);
         group.remove_control(*ctrl);
@@ -46,9 +54,7 @@ void GuiLfo::attach(const fxbase::NumParamMgrInterface& mgr)
 {
     detach();
     CtrlGroupItem& group = gui_.use_group(KestrelGui::AREA_LFO);
-    const std::pair<ControlInterface*, fxbase::NumValListenerInterface*> order[] = {
-        {period_, period_listener_}, {depth_, depth_listener_}, {wave_, wave_listener_},
-        {period_box_, period_box_listener_}, {depth_box_, depth_box_listener_}};
+    const auto order = bindings();
     const int index[] = {mgr.get_index(Role::ROLE_LFO_PER), mgr.get_index(Role::ROLE_LFO_DEPTH),
                          mgr.get_index(Role::ROLE_LFO_WF), mgr.get_index(Role::ROLE_LFO_PER),
                          mgr.get_index(Role::ROLE_LFO_DEPTH)};
@@ -70,11 +76,9 @@ void GuiLfo::detach()
         return;
     }
     CtrlGroupItem& group = gui_.use_group(KestrelGui::AREA_LFO);
-    fxbase::NumValListenerInterface* listeners[] = {period_listener_, depth_listener_, wave_listener_,
-                                                    period_box_listener_, depth_box_listener_};
-    for (fxbase::NumValListenerInterface* listener : listeners) {
+    for (const auto& [ctrl, listener] : bindings()) {
         gui_.unregister_control(*listener);
-        group.remove_control(*listener->get_control());
+        group.remove_control(*ctrl);
         listener->set_index(-1);
     }
     attached_ = false;

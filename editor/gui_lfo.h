@@ -10,6 +10,9 @@
 #include "skinui/switch.h"
 #include "skinui/text_box.h"
 
+#include <array>
+#include <utility>
+
 class LfoPerCtrlListener;
 class NumValCtrlListener;
 class NumValTbListener;
@@ -49,6 +52,9 @@ public:
     LfoPerCtrlListener& period_listener() { return *period_listener_; }
 
 private:
+    using Binding = std::pair<skinui::ControlInterface*, fxbase::NumValListenerInterface*>;
+    std::array<Binding, 5> bindings() const;
+
     skinui::Switch* wave_ = nullptr;
     skinui::Knob* depth_ = nullptr;
     skinui::Knob* period_ = nullptr;

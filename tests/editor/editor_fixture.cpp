@@ -4,6 +4,7 @@
 #include "param/normalized_param_interface.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 
