@@ -9,9 +9,9 @@ FUZZ_SECONDS ?= 600
 .PHONY: all deps deps-demo deps-windows native windows demo test test-native test-windows \
         asan tsan fuzz fuzz-replay bench clean
 
-# What the demo runs: the plug-in, the renderer and the two sheet programs. Tests,
+# What the demo runs: the plug-in, the renderer, the two sheet programs and the editor snapshots. Tests,
 # benchmarks and fuzz replays are left for `make native` and `make test`.
-DEMO_TARGETS := kestrel_plugin kestrel-render kestrel_skinsheet kestrel_controlsheet
+DEMO_TARGETS := kestrel_plugin kestrel-render kestrel_skinsheet kestrel_controlsheet kestrel_editorshot
 
 all: native
 

@@ -24,6 +24,11 @@ public:
     virtual bool claim_param(int index, std::int32_t priority) = 0;
     virtual void release_param(int index, std::int32_t priority) = 0;
     virtual bool set_param_and_automate(int index, float value, std::int32_t priority) = 0;
+    // A user's gesture on parameter `index` (a drag) begins / ends: the host records the
+    // automation sent in between as one touch. Every begin is followed by one end. A
+    // bridge to a host without gestures does nothing.
+    virtual void begin_edit(int index) {}
+    virtual void end_edit(int index) {}
     // Applies a program without releasing its parameters, recorded by the host.
     virtual void apply_program(const ProgramSlot& program, std::int32_t priority) = 0;
 

@@ -53,6 +53,20 @@ bool HostGuiVst2Win::set_param_and_automate(int index, float value, std::int32_t
     return plugin_ != nullptr && plugin_->set_param_and_automate(index, value, priority);
 }
 
+void HostGuiVst2Win::begin_edit(int index)
+{
+    if (plugin_ != nullptr) {
+        plugin_->beginEdit(plugin_->use_reorder().to_host(index));
+    }
+}
+
+void HostGuiVst2Win::end_edit(int index)
+{
+    if (plugin_ != nullptr) {
+        plugin_->endEdit(plugin_->use_reorder().to_host(index));
+    }
+}
+
 void HostGuiVst2Win::apply_program(const ProgramSlot& program, std::int32_t priority)
 {
     if (plugin_ != nullptr) {

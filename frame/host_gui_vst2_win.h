@@ -21,6 +21,9 @@ public:
     bool claim_param(int index, std::int32_t priority) override;
     void release_param(int index, std::int32_t priority) override;
     bool set_param_and_automate(int index, float value, std::int32_t priority) override;
+    // audioMasterBeginEdit / audioMasterEndEdit with the host index.
+    void begin_edit(int index) override;
+    void end_edit(int index) override;
     void apply_program(const ProgramSlot& program, std::int32_t priority) override;
     int resize_window(int width, int height) override;
     std::string get_setting_dir() override;

@@ -18,7 +18,7 @@ declare -A allowed=(
   [midi]="sys contract basic param"
   [dsp]="sys contract basic param preset midi"
   [skinui]="sys"
-  [editor]="sys contract basic param preset midi skinui"
+  [editor]="sys contract basic param preset midi dsp skinui"
   [frame]="sys contract basic param preset midi dsp skinui editor"
 )
 # Folders outside the product: they may include any product folder, and none may include them.

@@ -110,6 +110,8 @@ std::int32_t ControlInterface::handle_message(MessageInterface& msg)
             pressed_ = 0;
             for_each_listener([&](EventListenerInterface& l) { l.on_release(*this); });
         }
+    } else if (auto* m = dynamic_cast<MouseWheel*>(&msg)) {
+        result = visible_ != 0 ? on_mouse_wheel(*m) : -1;
     } else if (auto* m = dynamic_cast<SetTimer*>(&msg)) {
         result = on_set_timer(*m);
     } else if (auto* m = dynamic_cast<ClearTimer*>(&msg)) {

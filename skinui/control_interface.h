@@ -50,6 +50,7 @@ public:
     virtual std::int32_t on_mouse_capture_lost(MouseCaptureLost& m) { return forward(m); }
     virtual std::int32_t on_mouse_move(MouseMove& m) { return forward(m); }
     virtual std::int32_t on_mouse_click(MouseClick& m) { return forward(m); }
+    virtual std::int32_t on_mouse_wheel(MouseWheel& m) { return forward(m); }
     virtual std::int32_t on_set_timer(SetTimer& m) { return forward(m); }
     virtual std::int32_t on_clear_timer(ClearTimer& m) { return forward(m); }
     virtual std::int32_t on_notify(Notify& m) { return forward(m); }

@@ -76,6 +76,16 @@ void Fader::release()
     }
 }
 
+std::int32_t Fader::on_mouse_wheel(MouseWheel& m)
+{
+    if (behaviour_.gesture() == PotBehaviour::gesture_none && m.steps != 0) {
+        if (!set_value(wheel_target(value_, m.steps, m.modifiers), k_origin_user)) {
+            request_redraw();
+        }
+    }
+    return 0;
+}
+
 std::int32_t Fader::on_mouse_move(MouseMove& m)
 {
     if (behaviour_.gesture() != PotBehaviour::gesture_drag) {

@@ -43,6 +43,8 @@ public:
     std::int32_t on_redraw(Redraw& m) override;
     std::int32_t on_mouse_click(MouseClick& m) override;
     std::int32_t on_mouse_move(MouseMove& m) override;
+    // Moves by small steps while no gesture runs (a change of the user's, origin 200).
+    std::int32_t on_mouse_wheel(MouseWheel& m) override;
     std::int32_t on_mouse_capture_lost(MouseCaptureLost& m) override;
     std::int32_t on_notify(Notify& m) override;
     std::int32_t on_show_object(ShowObject&) override { return 0; }

@@ -157,6 +157,16 @@ std::int32_t Knob::on_mouse_move(MouseMove& m)
     return 0;
 }
 
+std::int32_t Knob::on_mouse_wheel(MouseWheel& m)
+{
+    if (behaviour_.gesture() == PotBehaviour::gesture_none && m.steps != 0) {
+        if (!set_value(wheel_target(value_, m.steps, m.modifiers), k_origin_user)) {
+            request_redraw();
+        }
+    }
+    return 0;
+}
+
 void Knob::apply_step(double v, int gesture)
 {
     // The settling after a release finishes the user's gesture: it keeps the gesture's

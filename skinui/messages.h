@@ -95,6 +95,19 @@ public:
     Point point;
 };
 
+// The wheel turned by `steps` notches over `point` (positive: away from the user, up).
+// Knobs, faders and spins move by a small step per notch.
+class MouseWheel : public MessageDown, public MouseMessage {
+public:
+    MouseWheel(Point point, int steps, int modifiers = 0)
+        : MessageDown(point, AtPoint{}), point(point), steps(steps), modifiers(modifiers)
+    {
+    }
+    Point point;
+    int steps;
+    int modifiers;
+};
+
 // The system took the capture away; ends a gesture like a release.
 class MouseCaptureLost : public MessageDown, public MouseMessage {
 public:

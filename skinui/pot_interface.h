@@ -28,6 +28,11 @@ public:
     // 28, 29: the detent values of a drag.
     virtual void set_detents(std::vector<double> detents) = 0;
     virtual void clear_detents() = 0;
+
+    // The value change of one wheel notch (shift: a tenth of it).
+    static constexpr double k_wheel_step = 1.0 / 100.0;
+    // The value `notches` wheel notches from `value`, within 0..1.
+    static double wheel_target(double value, int notches, int modifiers);
 };
 
 }  // namespace skinui

@@ -45,6 +45,14 @@ void Spin::step_by(double delta)
     }
 }
 
+std::int32_t Spin::on_mouse_wheel(MouseWheel& m)
+{
+    if (active_ == part_none && m.steps != 0) {
+        step_by(((m.modifiers & MouseClick::shift_key) != 0 ? large_step_ : step_) * m.steps);
+    }
+    return 0;
+}
+
 bool Spin::begin(int part, int capture_mode)
 {
     MouseCapture capture(this, capture_mode);

@@ -49,6 +49,8 @@ public:
     std::int32_t on_redraw(Redraw& m) override;
     std::int32_t on_mouse_click(MouseClick& m) override;
     std::int32_t on_mouse_move(MouseMove& m) override;
+    // One arrow step per notch (the large step with shift) while no gesture runs.
+    std::int32_t on_mouse_wheel(MouseWheel& m) override;
     std::int32_t on_mouse_capture_lost(MouseCaptureLost& m) override;
     std::int32_t on_notify(Notify& m) override;
     std::int32_t on_show_object(ShowObject&) override { return 0; }

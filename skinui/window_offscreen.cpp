@@ -237,6 +237,13 @@ void WindowOffscreen::mouse_down(Point p, int button, int modifiers)
     send_input(click);
 }
 
+void WindowOffscreen::mouse_wheel(Point p, int steps, int modifiers)
+{
+    cursor_ = p;
+    MouseWheel wheel(p, steps, modifiers);
+    send_input(wheel);
+}
+
 void WindowOffscreen::mouse_up(Point p, int button, int modifiers)
 {
     cursor_ = p;

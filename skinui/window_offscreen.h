@@ -50,6 +50,8 @@ public:
     // Moves the pointer to `p`. During a relative capture the capturer gets the movement.
     void mouse_move(Point p);
     void mouse_move_by(std::int32_t dx, std::int32_t dy) { mouse_move({cursor_.x + dx, cursor_.y + dy}); }
+    // The wheel turns `steps` notches (positive: up) with the pointer at `p`.
+    void mouse_wheel(Point p, int steps, int modifiers = 0);
     // The system takes the capture away. A hidden cursor stays hidden until the capturer
     // ends its gesture with MouseRelease (or goes away).
     void lose_capture();

@@ -605,6 +605,12 @@ void WindowX11::on_button(XEvent& event, bool press)
 {
     const XButtonEvent& e = event.xbutton;
     const int bit = button_bit(e.button);
+    // X reports each wheel notch as a press and a release of button 4 (up) or 5 (down).
+    if (press && (e.button == Button4 || e.button == Button5)) {
+        MouseWheel wheel({e.x, e.y}, e.button == Button4 ? 1 : -1, modifier_bits(e.state));
+        send_input(wheel);
+        return;
+    }
     if (bit == 0) {
         return;
     }

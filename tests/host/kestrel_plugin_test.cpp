@@ -121,11 +121,19 @@ TEST_F(KestrelPlugin, IdentityAnswers)
     EXPECT_NE(h->effect()->flags & effFlagsCanReplacing, 0);
     EXPECT_NE(h->effect()->flags & effFlagsCanMono, 0);
     EXPECT_EQ(h->effect()->flags & (effFlagsIsSynth | effFlagsProgramChunks), 0);
-    // No product editor yet: the host is not offered one, and the editor calls fail.
-    EXPECT_EQ(h->effect()->flags & effFlagsHasEditor, 0);
+    // The product editor comes with an on-screen window back end (X11 here, Win32 once
+    // its window exists): offered with its size, or not offered and the editor calls fail.
     ERect* rect = nullptr;
-    EXPECT_EQ(h->dispatch(effEditGetRect, 0, 0, &rect), 0);
-    EXPECT_EQ(h->dispatch(effEditOpen, 0, 0, h.get()), 0);
+    ASSERT_EQ((h->effect()->flags & effFlagsHasEditor) != 0, KESTREL_PLUGIN_HAS_EDITOR != 0);
+    if (KESTREL_PLUGIN_HAS_EDITOR != 0) {
+        ASSERT_EQ(h->dispatch(effEditGetRect, 0, 0, &rect), 1);
+        ASSERT_NE(rect, nullptr);
+        EXPECT_EQ(rect->right - rect->left, 465);
+        EXPECT_EQ(rect->bottom - rect->top, 322);
+    } else {
+        EXPECT_EQ(h->dispatch(effEditGetRect, 0, 0, &rect), 0);
+        EXPECT_EQ(h->dispatch(effEditOpen, 0, 0, h.get()), 0);
+    }
     for (const auto& [text, answer] : {std::pair{"receiveVstTimeInfo", 1}, {"offline", 0}, {"", 0}}) {
         std::string t = text;
         EXPECT_EQ(h->dispatch(effCanDo, 0, 0, t.data()), answer) << text;

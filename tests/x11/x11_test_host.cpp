@@ -73,7 +73,7 @@ X11TestHost::X11TestHost(const char* plugin_path)
         return;
     }
     const int screen = DefaultScreen(display_);
-    top_ = XCreateSimpleWindow(display_, RootWindow(display_, screen), 0, 0, 400, 300, 0, 0, 0x202020);
+    top_ = XCreateSimpleWindow(display_, RootWindow(display_, screen), 0, 0, 480, 340, 0, 0, 0x202020);
     XMapRaised(display_, top_);
     XSync(display_, False);
     root_children_ = children_of(display_, DefaultRootWindow(display_));

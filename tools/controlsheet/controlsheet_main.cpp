@@ -3,6 +3,8 @@
 // editor puts it, each cell painted through an off-screen window. Default output:
 // out/controls.png. Exits with 1 when a picture or font is missing.
 
+#include "editor/control_style.h"
+#include "editor/gui_pic_cache.h"
 #include "skinui/background_node.h"
 #include "skinui/ctrl_group_node.h"
 #include "skinui/fader.h"
@@ -24,7 +26,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,46 +37,6 @@ namespace {
 constexpr Pixel k_sheet_colour = 0x1C1D20;
 constexpr Pixel k_title_colour = 0xE6E2D8;
 constexpr Pixel k_caption_colour = 0x9A978F;
-constexpr Pixel k_text_colour = 0xE6E2D8;
-
-// Pictures and fonts by name, created once; missing names are collected.
-class Skin {
-public:
-    PicDataInterface* pic(const std::string& name)
-    {
-        auto it = pictures_.find(name);
-        if (it == pictures_.end()) {
-            PicDataInterface* p = pic_data_factory().create(name.c_str());
-            if (p == nullptr) {
-                missing.push_back(name);
-            }
-            it = pictures_.emplace(name, std::unique_ptr<PicDataInterface>(p)).first;
-        }
-        return it->second.get();
-    }
-    FontInterface* font(const std::string& name)
-    {
-        auto it = fonts_.find(name);
-        if (it == fonts_.end()) {
-            FontInterface* f = font_factory().create(name.c_str());
-            if (f == nullptr) {
-                missing.push_back(name);
-            }
-            it = fonts_.emplace(name, std::unique_ptr<FontInterface>(f)).first;
-        }
-        return it->second.get();
-    }
-    PictureItem item(const std::string& name, Point offset = {}, bool may_rotate = false)
-    {
-        return PictureItem(pic(name), offset, 1.0f, may_rotate);
-    }
-
-    std::vector<std::string> missing;
-
-private:
-    std::map<std::string, std::unique_ptr<PicDataInterface>> pictures_;
-    std::map<std::string, std::unique_ptr<FontInterface>> fonts_;
-};
 
 // A background picture shown from `origin` on: window pixel (x, y) shows picture point
 // (x + origin.x, y + origin.y).
@@ -99,7 +60,7 @@ private:
 // One cell: a window of the cell's size showing a crop of the background, with a group
 // whose origin is the crop's origin, so controls take their editor positions.
 struct Cell {
-    Cell(Skin& skin, const std::string& background, Point at, Size size)
+    Cell(GuiPicCache& skin, const std::string& background, Point at, Size size)
         : window(size.width, size.height)
     {
         PicDataInterface* bg = skin.pic(background);
@@ -116,12 +77,13 @@ struct Cell {
         ctrl_root.set_position({-origin.x, -origin.y});
         window.open();
     }
-    template <typename C>
-    C& add(Point at, const Rect& box)
+    // A control dressed by `style` (pictures, hit box, behaviour) at `at`.
+    template <typename C, typename Style>
+    C& add(Point at, Style style)
     {
         auto c = std::make_unique<C>();
         C& ref = *c;
-        ref.set_bounding_box(box);
+        style(ref);
         group.add_control(ref);
         ref.set_position(at);
         controls.push_back(std::move(c));
@@ -154,104 +116,55 @@ struct RowSpec {
 
 // ---------------------------------------------------------------- control styles
 
-void main_knob(Skin& s, Cell& c, Point at, double value)
+void main_knob(GuiPicCache& s, Cell& c, Point at, double value)
 {
-    Knob& k = c.add<Knob>(at, {-22, -22, 22, 22});
-    std::vector<PictureItem> frames;
-    for (int i = 0; i < 128; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "KN_37_%03d", i);
-        frames.push_back(s.item(name, {-22, -22}, true));
-    }
-    k.set_frames(frames);
-    k.set_frame_angles(0.625, -1.0, true);
-    k.set_layer_picture(Knob::k_layer_background, s.item("KN_37_P", {-22, -22}));
-    k.set_layer_picture(Knob::k_layer_state, s.item("KN_37_S", {-22, -22}));
-    k.set_layer_picture(Knob::k_layer_drag, s.item("KN_37_H", {-22, -22}));
+    Knob& k = c.add<Knob>(at, [&s](Knob& k) { ControlStyle::main_knob(s, k); });
     k.set_value(value, ControlInterface::k_origin_user);
 }
 
-void pointer_knob(Skin& s, Cell& c, Point at, double value, bool small)
+void pointer_knob(GuiPicCache& s, Cell& c, Point at, double value, bool small)
 {
-    const int half = small ? 14 : 15;
-    Knob& k = c.add<Knob>(at, small ? Rect{-16, -14, 17, 19} : Rect{-17, -15, 18, 20});
-    k.set_frames({s.item(small ? "KN_39" : "KN_40", {-half, -half})});
-    k.set_angle_range(0.625, -0.75);
-    k.set_pointer(2.0, true);
-    k.set_layer_picture(Knob::k_layer_pointer, s.item(small ? "KN_39_SPN" : "KN_40_SPN", {-half, -half}));
-    if (small) {
-        k.set_layer_picture(Knob::k_layer_shadow, s.item("KN_39_SPS", {-half, -half}));
-        k.set_shadow_offset(0.0, 1.0);
-    } else {
-        k.set_layer_picture(Knob::k_layer_background, s.item("KN_40_P", {-20, -20}));
-        k.set_layer_picture(Knob::k_layer_overlay, s.item("ARW_06", {-4, -26}));
-    }
+    Knob& k = c.add<Knob>(at, [&s, small](Knob& k) {
+        small ? ControlStyle::small_knob(s, k) : ControlStyle::preset_knob(s, k);
+    });
     k.set_value(value, ControlInterface::k_origin_user);
 }
 
-void fader(Skin& s, Cell& c, Point at, double value)
+void fader(GuiPicCache& s, Cell& c, Point at, double value)
 {
-    Fader& f = c.add<Fader>(at, {-21, -14, 22, 128});
-    f.set_frames({s.item("FD_29", {-15, -7})});
-    f.set_layer_picture(Fader::k_layer_rail, s.item("FD_29_S", {-6, -7}));
-    f.set_axis(true, 117);
+    Fader& f = c.add<Fader>(at, [&s](Fader& f) { ControlStyle::fader(s, f); });
     f.set_value(value, ControlInterface::k_origin_user);
 }
 
-void meter(Skin& s, Cell& c, Point at, double value)
+void meter(GuiPicCache& s, Cell& c, Point at, double value)
 {
-    VuMeterRail& m = c.add<VuMeterRail>(at, {-6, -119, 6, 1});
-    m.set_layer_picture(VuMeterRail::k_layer_lit, s.item("VR_02", {-5, -119}));
-    m.set_orientation(1, -1.0);
+    VuMeterRail& m = c.add<VuMeterRail>(at, [&s](VuMeterRail& m) { ControlStyle::level_meter(s, m); });
     m.set_value(value, ControlInterface::k_origin_user);
 }
 
-void transition(Skin& s, TransitionControl& t, const std::string& family, int count, Point offset, bool reverse)
-{
-    std::vector<PictureItem> frames;
-    for (int i = 0; i < count; ++i) {
-        frames.push_back(s.item(family + std::to_string(reverse ? count - 1 - i : i), offset));
-    }
-    t.set_frames(frames);
-}
-
 // A push button pressed `lit` of the way to its peak (0: at rest).
-void push_button(Skin& s, Cell& c, Point at, Size size, std::vector<std::string> pictures, double pulse, double lit)
+void push_button(Cell& c, Point at, const std::function<void(PushButton&)>& style, double lit)
 {
-    PushButton& b = c.add<PushButton>(at, {0, 0, size.width, size.height});
-    std::vector<PictureItem> items;
-    for (const auto& p : pictures) {
-        items.push_back(s.item(p));
-    }
-    b.set_state_pictures(items);
-    b.set_pulse_duration(pulse);
+    PushButton& b = c.add<PushButton>(at, style);
     if (lit > 0.0) {
         const Point p = c.to_window({at.x + 2, at.y + 2});
         c.window.mouse_down(p);
         c.window.mouse_up(p);
         // Stop on the timer tick nearest to the wanted level (ticks come every 30 ms).
         const double tick = PushButton::k_timer_period_s;
-        c.window.advance(std::max(1.0, std::round(lit * pulse / 2.0 / tick)) * tick);
+        c.window.advance(std::max(1.0, std::round(lit * b.get_pulse_duration() / 2.0 / tick)) * tick);
     }
 }
 
-Switch& switch_control(Cell& c, Point at, const Rect& box, std::vector<PictureItem> states, double value)
+void switch_control(Cell& c, Point at, const std::function<void(Switch&)>& style, double value)
 {
-    Switch& sw = c.add<Switch>(at, box);
-    sw.set_state_pictures(std::move(states));
+    Switch& sw = c.add<Switch>(at, style);
     sw.set_value(value, ControlInterface::k_origin_user);
-    return sw;
 }
 
-void spin(Skin& s, Cell& c, Point at, int pressed)
+void spin(GuiPicCache& s, Cell& c, Point at, int pressed)
 {
-    Spin& sp = c.add<Spin>(at, {-13, -7, 3, 8});
-    sp.set_layer_picture(Spin::k_layer_up, s.item("SP_07_UP_0", {-13, -7}));
-    sp.set_layer_picture(Spin::k_layer_up_pressed, s.item("SP_07_UP_1", {-13, -7}));
-    sp.set_layer_picture(Spin::k_layer_handle, s.item("SP_07_HND_0", {-13, -1}));
-    sp.set_layer_picture(Spin::k_layer_handle_pressed, s.item("SP_07_HND_1", {-13, -1}));
-    sp.set_layer_picture(Spin::k_layer_down, s.item("SP_07_DWN_0", {-13, 2}));
-    sp.set_layer_picture(Spin::k_layer_down_pressed, s.item("SP_07_DWN_1", {-13, 2}));
+    Spin& sp = c.add<Spin>(at, [&s](Spin& sp) { ControlStyle::spin(s, sp); });
     sp.set_value(0.5, ControlInterface::k_origin_user);
     const int dy[] = {0, -5, 0, 4};
     if (pressed != 0) {
@@ -259,15 +172,13 @@ void spin(Skin& s, Cell& c, Point at, int pressed)
     }
 }
 
-void text_box(Skin& s, Cell& c, Point at, Size size, const char* font, const char* text, int alignment)
+void text_box(GuiPicCache& s, Cell& c, Point at, Size size, const char* font, const char* text, int alignment)
 {
-    TextBox& t = c.add<TextBox>(at, {0, 0, size.width, size.height});
-    t.set_font(s.font(font));
-    t.set_style(k_text_colour, alignment);
+    TextBox& t = c.add<TextBox>(at, [&](TextBox& t) { ControlStyle::text_box(s, t, font, size, alignment); });
     t.set_text(text);
 }
 
-std::vector<RowSpec> rows(Skin& s)
+std::vector<RowSpec> rows(GuiPicCache& s)
 {
     std::vector<RowSpec> r;
     auto values = [](std::vector<double> vs, std::function<void(Cell&, double)> f) {
@@ -301,75 +212,56 @@ std::vector<RowSpec> rows(Skin& s)
                  values({0.0, 0.3, 0.7, 1.0}, [&s, vu](Cell& c, double v) { meter(s, c, vu, v); })});
     const Point clip{81, 26};
     r.push_back({"clip light", "BKG_38", clip, {40, 40}, values({0.0, 1.0}, [&s, clip](Cell& c, double v) {
-                     Diode& d = c.add<Diode>(clip, {-8, -8, 9, 9});
-                     transition(s, d, "FF_18_", 5, {-8, -8}, false);
+                     Diode& d = c.add<Diode>(clip, [&s](Diode& d) { ControlStyle::clip_light(s, d); });
                      d.set_value(v, ControlInterface::k_origin_user);
                      c.window.advance(1.0);
                  })});
     const Point pol{122, 44};
     r.push_back({"polarity button", "BKG_41", pol, {40, 40}, values({0.0, 1.0}, [&s, pol](Cell& c, double v) {
-                     FlipFlop& f = c.add<FlipFlop>(pol, {-7, -6, 8, 12});
-                     transition(s, f, "FF_04_", 5, {-7, -6}, true);
+                     FlipFlop& f = c.add<FlipFlop>(pol, [&s](FlipFlop& f) { ControlStyle::polarity_button(s, f); });
                      f.set_value(v, ControlInterface::k_origin_user);
                  })});
     const Point store{69, 21};
     r.push_back({"two-state button", "BKG_39", {store.x + 18, store.y + 14}, {56, 44},
                  values({0.0, 1.0}, [&s, store](Cell& c, double v) {
-                     FlipFlop& f = c.add<FlipFlop>(store, {0, 0, 36, 29});
-                     transition(s, f, "FF_31_", 2, {0, 0}, false);
+                     FlipFlop& f = c.add<FlipFlop>(store, [&s](FlipFlop& f) { ControlStyle::two_state_button(s, f); });
                      f.set_value(v, ControlInterface::k_origin_user);
                  })});
-    const Point prog{4 + 16, 19};
+    // The second program button, where the editor puts it.
+    const Point prog = ControlStyle::program_button_position(1);
     r.push_back({"program button", "BKG_39", {prog.x + 8, prog.y + 7}, {40, 36},
                  values({0.0, 0.5, 1.0}, [&s, prog](Cell& c, double v) {
-                     // Pictures 0, 2, 2 of the family: the three states' choice for three pictures.
-                     push_button(s, c, prog, {17, 15}, {"PB_96_0", "PB_96_2", "PB_96_2"}, 0.25, v);
+                     push_button(c, prog, [&s](PushButton& b) { ControlStyle::program_button(s, b, 1); }, v);
                  })});
     const Point fn{190, 21};
     r.push_back({"function button", "BKG_39", {fn.x + 18, fn.y + 7}, {52, 36},
                  values({0.0, 1.0}, [&s, fn](Cell& c, double v) {
-                     push_button(s, c, fn, {36, 15}, {"PB_103_0", "PB_103_1"}, 0.1, v);
+                     push_button(c, fn, [&s](PushButton& b) { ControlStyle::function_button(s, b, 103); }, v);
                  })});
     const Point info{137, 60};
     r.push_back({"small button", "BKG_38", {info.x + 17, info.y + 7}, {52, 36},
                  values({0.0, 1.0}, [&s, info](Cell& c, double v) {
-                     push_button(s, c, info, {35, 14}, {"PB_108_0", "PB_108_1"}, 0.5, v);
+                     push_button(c, info, [&s](PushButton& b) { ControlStyle::small_button(s, b); }, v);
                  })});
     const Point menu{147, 57};
     r.push_back({"push button", "BKG_39", {menu.x + 8, menu.y + 7}, {40, 36},
                  values({0.0, 1.0}, [&s, menu](Cell& c, double v) {
-                     push_button(s, c, menu, {17, 15}, {"PB_106_0", "PB_106_1"}, 0.25, v);
+                     push_button(c, menu, [&s](PushButton& b) { ControlStyle::push_button(s, b); }, v);
                  })});
     const Point mode{34, 114};
     r.push_back({"mode switch", "BKG_41", {mode.x + 28, mode.y + 18}, {96, 64},
                  values({0.0, 0.5, 1.0}, [&s, mode](Cell& c, double v) {
-                     std::vector<PictureItem> st;
-                     for (int k = 0; k < 3; ++k) {
-                         st.push_back(s.item("SW_06_" + std::to_string(k), {-7, -6 + 16 * k}));
-                     }
-                     switch_control(c, mode, {-7, -6, 8, 42}, st, v);
+                     switch_control(c, mode, [&s](Switch& sw) { ControlStyle::mode_switch(s, sw); }, v);
                  })});
     const Point filt{410, 109};
     r.push_back({"four-way switch", "BKG_41", {filt.x + 27, filt.y + 16}, {72, 48},
                  values({0.0, 1.0 / 3, 2.0 / 3, 1.0}, [&s, filt](Cell& c, double v) {
-                     const int picture[4] = {0, 2, 1, 3};
-                     std::vector<PictureItem> st;
-                     for (int n : picture) {
-                         st.push_back(s.item("SW_27_" + std::to_string(n), {27 * (n / 2), 16 * (n % 2)}));
-                     }
-                     Switch& sw = switch_control(c, filt, {0, 0, 64, 32}, st, v);
-                     sw.set_layer_picture(Switch::k_layer_background, s.item("SW_27_P"));
+                     switch_control(c, filt, [&s](Switch& sw) { ControlStyle::four_way_switch(s, sw); }, v);
                  })});
     const Point wave{8, 24};
     r.push_back({"waveform switch", "BKG_40_1", {wave.x + 16, wave.y + 22}, {48, 80},
                  values({0.0, 3.0 / 9, 6.0 / 9, 1.0}, [&s, wave](Cell& c, double v) {
-                     const int picture[10] = {0, 1, 3, 5, 4, 6, 2, 7, 8, 9};
-                     std::vector<PictureItem> st;
-                     for (int k = 0; k < 10; ++k) {
-                         st.push_back(s.item("SW_11_" + std::to_string(picture[k]), {16 * (k / 5), -11 + 13 * (k % 5)}));
-                     }
-                     Switch& sw = switch_control(c, wave, {0, -12, 32, 56}, st, v);
-                     sw.set_layer_picture(Switch::k_layer_background, s.item("SW_11_P", {0, -12}));
+                     switch_control(c, wave, [&s](Switch& sw) { ControlStyle::waveform_switch(s, sw); }, v);
                  })});
     const Point tempo{218, 94};
     std::vector<CellSpec> spins;
@@ -417,7 +309,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::string out = arg.empty() ? "out/controls.png" : arg;
-    Skin skin;
+    GuiPicCache skin;
     const std::vector<RowSpec> specs = rows(skin);
     FontInterface* font = skin.font("FONT_03");
 
@@ -457,9 +349,9 @@ int main(int argc, char** argv)
         y += row.size.height + caption_height + gap;
     }
 
-    if (!skin.missing.empty()) {
+    if (!skin.missing().empty()) {
         std::fprintf(stderr, "kestrel_controlsheet: missing skin resources:");
-        for (const auto& m : skin.missing) {
+        for (const auto& m : skin.missing()) {
             std::fprintf(stderr, " %s", m.c_str());
         }
         std::fprintf(stderr, "\n");
@@ -474,5 +366,5 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("%s: %d x %d\n", out.c_str(), sheet.width(), sheet.height());
-    return skin.missing.empty() ? 0 : 1;
+    return skin.missing().empty() ? 0 : 1;
 }

@@ -1,0 +1,45 @@
+#pragma once
+// The editor's pictures and fonts by resource name: each is created once, on first use,
+// and every control that names it gets the same object. The cache owns them; they live
+// until the cache goes, so it must outlive every control that shows them. Names are
+// compared without regard to case ("bkg_38" is the resource "BKG_38"). Editor's window
+// thread only.
+
+#include "skinui/font.h"
+#include "skinui/pic_data.h"
+#include "skinui/picture_item.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class GuiPicCache {
+public:
+    // The factories (not owned) make the objects; the toolkit's own by default.
+    GuiPicCache();
+    GuiPicCache(skinui::PicDataFactory& pictures, skinui::FontFactory& fonts);
+    GuiPicCache(const GuiPicCache&) = delete;
+    GuiPicCache& operator=(const GuiPicCache&) = delete;
+
+    // The picture or font, or null when the resource is missing or invalid (its name is
+    // then recorded once in missing()).
+    skinui::PicDataInterface* pic(std::string_view name);
+    skinui::FontInterface* font(std::string_view name);
+    // A picture item of `name` at `offset` from its control.
+    skinui::PictureItem item(std::string_view name, skinui::Point offset = {}, bool may_rotate = false);
+
+    // The names asked for that had no valid resource, in the order first asked.
+    const std::vector<std::string>& missing() const { return missing_; }
+    std::size_t picture_count() const { return pictures_.size(); }
+
+private:
+    static std::string key_of(std::string_view name);
+
+    skinui::PicDataFactory& picture_factory_;
+    skinui::FontFactory& font_factory_;
+    std::map<std::string, std::unique_ptr<skinui::PicDataInterface>> pictures_;
+    std::map<std::string, std::unique_ptr<skinui::FontInterface>> fonts_;
+    std::vector<std::string> missing_;
+};

@@ -1,0 +1,329 @@
+#include "editor/kestrel_gui.h"
+
+#include "contract/dsp_interface.h"
+#include "dsp/kestrel_dsp.h"
+#include "editor/gui_edit.h"
+#include "editor/gui_effect.h"
+#include "editor/gui_info.h"
+#include "editor/gui_lfo.h"
+#include "editor/gui_presets.h"
+#include "editor/gui_tempo.h"
+#include "editor/lfo_per_ctrl_listener.h"
+#include "editor/listener_clip_led.h"
+#include "editor/num_param_mgr_kestrel.h"
+#include "editor/num_val_ctrl_listener.h"
+#include "editor/num_val_tb_listener.h"
+#include "editor/tempo_unit_listener.h"
+#include "param/normalized_param_interface.h"
+#include "sys/debug_out.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+using namespace skinui;
+
+namespace {
+
+constexpr const char* kInitError = "KestrelGui::init() : Cannot initialize GUI.";
+constexpr const char* kBuildError = "KestrelGui::set_default_state() : Cannot build GUI.";
+
+// The background pictures of the areas, in Area order, and their sizes.
+constexpr const char* kBackground[KestrelGui::NBR_AREAS] = {"BKG_38", "BKG_39", "BKG_40_0", "BKG_41"};
+
+}  // namespace
+
+// The editor's duties on each tick of its timer.
+class KestrelGui::TickListener : public DefaultEventListener {
+public:
+    explicit TickListener(KestrelGui& gui) : gui_(gui) {}
+    int on_tick(ControlInterface&, double) override
+    {
+        gui_.on_tick();
+        return 0;
+    }
+
+private:
+    KestrelGui& gui_;
+};
+
+KestrelGui::KestrelGui(WindowFactory make_window) : make_window_(std::move(make_window)) {}
+
+KestrelGui::KestrelGui(WindowFactory make_window, PicDataFactory& pictures, FontFactory& fonts)
+    : make_window_(std::move(make_window)), cache_(pictures, fonts)
+{
+}
+
+KestrelGui::~KestrelGui() { deinit(); }
+
+int KestrelGui::init()
+{
+    if (built_) {
+        return 0;
+    }
+    try {
+        build();
+    } catch (const std::exception& e) {
+        error_ = e.what();
+        sys::debug_out((error_ + "\n").c_str());
+        return -1;
+    }
+    return 0;
+}
+
+void KestrelGui::build()
+{
+    window_ = make_window_ ? make_window_(k_width, k_height) : nullptr;
+    if (window_ == nullptr || cache_.font("FONT_03") == nullptr || cache_.font("FONT_04") == nullptr) {
+        throw std::runtime_error(kInitError);
+    }
+
+    // Backgrounds: the upper row (output area, then the presets over the LFO), the effect below.
+    for (int a = 0; a < NBR_AREAS; ++a) {
+        backgrounds_[a].set_picture(cache_.pic(kBackground[a]));
+    }
+    cache_.pic("BKG_40_1");
+    bg_right_.add_child(backgrounds_[AREA_PRESETS], 76);
+    bg_right_.add_child(backgrounds_[AREA_LFO], 85);
+    bg_upper_.add_child(backgrounds_[AREA_OUTPUT], 223);
+    bg_upper_.add_child(bg_right_, 242);
+    bg_root_.add_child(bg_upper_, 161);
+    bg_root_.add_child(backgrounds_[AREA_EFFECT], 161);
+    ctrl_right_.add_child(groups_[AREA_PRESETS], 76);
+    ctrl_right_.add_child(groups_[AREA_LFO], 85);
+    ctrl_upper_.add_child(groups_[AREA_OUTPUT], 223);
+    ctrl_upper_.add_child(ctrl_right_, 242);
+    ctrl_root_.add_child(ctrl_upper_, 161);
+    ctrl_root_.add_child(groups_[AREA_EFFECT], 161);
+    window_->set_roots(&bg_root_, &ctrl_root_);
+    bg_root_.set_position({0, 0});
+    ctrl_root_.set_position({0, 0});
+
+    table_.assign(64, {});
+    effect_ = std::make_unique<GuiEffect>(*this);
+    presets_ = std::make_unique<GuiPresets>(*this);
+    tempo_ = std::make_unique<GuiTempo>(*this);
+    lfo_ = std::make_unique<GuiLfo>(*this);
+    edit_ = std::make_unique<GuiEdit>(*this);
+    info_ = std::make_unique<GuiInfo>(*this);
+    GuiPart* parts[] = {effect_.get(), presets_.get(), tempo_.get(), lfo_.get(), edit_.get(), info_.get()};
+    for (GuiPart* part : parts) {
+        part->build();
+    }
+
+    // The timer: after the panels, so that its ticks find every control in place.
+    tick_listener_ = std::make_unique<TickListener>(*this);
+    clip_listener_ = std::make_unique<ListenerClipLed>();
+    clip_listener_->bind(&effect_->clip_light(), nullptr);
+    tick_.set_bounding_box({});
+    groups_[AREA_OUTPUT].add_control(tick_);
+    tick_.set_position({0, 0});
+    tick_.set_listener(tick_listener_.get());
+    tick_.push_back_listener(clip_listener_.get());
+
+    if (!cache_.missing().empty()) {
+        std::string names;
+        for (const std::string& name : cache_.missing()) {
+            names += " " + name;
+        }
+        sys::debug_out(("KestrelGui: missing skin resources:" + names + "\n").c_str());
+        throw std::runtime_error(kBuildError);
+    }
+    built_ = true;
+}
+
+void KestrelGui::set_dsp(fxbase::DspInterface* dsp)
+{
+    dsp_ = dsp;
+    if (clip_listener_ != nullptr) {
+        KestrelDsp* k = get_kestrel_dsp();
+        clip_listener_->set_detector(k != nullptr ? &k->use_clip_detector() : nullptr);
+    }
+}
+
+KestrelDsp* KestrelGui::get_kestrel_dsp() const { return dynamic_cast<KestrelDsp*>(dsp_); }
+
+void KestrelGui::set_default_state()
+{
+    if (!built_ || dsp_ == nullptr) {
+        return;
+    }
+    for (int k = 0; k < dsp_->get_nbr_param(); ++k) {
+        if (const fxbase::NormalizedParamInterface* p = dsp_->use_param(k); p != nullptr) {
+            param_changed(k, p->get_norm_val(), 0);
+        }
+    }
+    tempo_->sync_listener().update();
+    selected_ = nullptr;
+    select_param(k_first_selected);
+}
+
+void KestrelGui::deinit()
+{
+    close();
+}
+
+void KestrelGui::get_size(int& width, int& height) const
+{
+    width = k_width;
+    height = k_height;
+}
+
+int KestrelGui::open(void* parent_window)
+{
+    if (!built_ || window_->open(parent_window) != 0) {
+        return -1;
+    }
+    open_ = true;
+    if (KestrelDsp* dsp = get_kestrel_dsp(); dsp != nullptr) {
+        dsp->set_metering(true);
+    }
+    return 0;
+}
+
+void KestrelGui::close()
+{
+    if (window_ != nullptr) {
+        window_->close();
+    }
+    if (open_) {
+        if (KestrelDsp* dsp = get_kestrel_dsp(); dsp != nullptr) {
+            dsp->set_metering(false);
+        }
+        open_ = false;
+    }
+}
+
+void KestrelGui::idle()
+{
+    if (window_ != nullptr) {
+        window_->idle();
+    }
+}
+
+void KestrelGui::param_changed(int index, float value, int)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= table_.size()) {
+        return;
+    }
+    // A copy: showing a value may run listeners that change the table.
+    const std::vector<fxbase::NumValListenerInterface*> listeners = table_[index];
+    for (fxbase::NumValListenerInterface* listener : listeners) {
+        listener->show_value(value);
+    }
+    if (selected_ != nullptr && selected_->mgr->holds(index) && dsp_ != nullptr) {
+        selected_->mgr->update(*dsp_);
+    }
+}
+
+void KestrelGui::show_tempo(float)
+{
+    // The tempo parameter has taken the host's tempo (while it follows the host).
+    for (fxbase::NumValListenerInterface* listener : get_registered(GuiTempo::k_tempo)) {
+        listener->refresh();
+    }
+    lfo_->refresh_period_text();
+}
+
+NumValCtrlListener& KestrelGui::add_param_control(int index, ControlInterface& ctrl, bool has_lfo)
+{
+    auto listener = std::make_shared<NumValCtrlListener>(*this, [this](int k) { select_param(k); });
+    listener->bind(&ctrl, index);
+    ctrl.set_listener(listener.get());
+    register_control(*listener);
+    auto mgr = has_lfo ? std::make_unique<NumParamMgrKestrel>(index, index + 3, index + 2, index + 1,
+                                                             backgrounds_[AREA_LFO], cache_)
+                       : std::make_unique<NumParamMgrKestrel>(index, -1, -1, -1, backgrounds_[AREA_LFO], cache_);
+    mgr->add_listener(listener);
+    metas_.push_back({index, &ctrl, std::move(listener), std::move(mgr)});
+    return *metas_.back().listener;
+}
+
+void KestrelGui::register_control(fxbase::NumValListenerInterface& listener)
+{
+    const int index = listener.get_index();
+    if (index < 0) {
+        return;
+    }
+    if (static_cast<std::size_t>(index) >= table_.size()) {
+        table_.resize(static_cast<std::size_t>(index) + 1);
+    }
+    auto& entries = table_[index];
+    if (std::find(entries.begin(), entries.end(), &listener) == entries.end()) {
+        entries.push_back(&listener);
+    }
+}
+
+void KestrelGui::unregister_control(fxbase::NumValListenerInterface& listener)
+{
+    for (auto& entries : table_) {
+        entries.erase(std::remove(entries.begin(), entries.end(), &listener), entries.end());
+    }
+}
+
+ControlInterface* KestrelGui::get_param_control(int index) const
+{
+    for (const MetaControl& m : metas_) {
+        if (m.index == index) {
+            return m.ctrl;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<fxbase::NumValListenerInterface*> KestrelGui::get_registered(int index) const
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= table_.size()) {
+        return {};
+    }
+    return table_[index];
+}
+
+KestrelGui::MetaControl* KestrelGui::find_meta(int index)
+{
+    for (MetaControl& m : metas_) {
+        if (m.index == index) {
+            return &m;
+        }
+    }
+    return nullptr;
+}
+
+int KestrelGui::get_selected() const { return selected_ != nullptr ? selected_->index : -1; }
+
+NumParamMgrKestrel* KestrelGui::get_selected_mgr() const { return selected_ != nullptr ? selected_->mgr.get() : nullptr; }
+
+void KestrelGui::select_param(int index)
+{
+    MetaControl* meta = find_meta(index);
+    if (meta == nullptr || !built_) {
+        return;
+    }
+    edit_->show(index, meta->ctrl);
+    if (meta == selected_) {
+        return;
+    }
+    lfo_->detach();
+    selected_ = meta;
+    if (meta->mgr->has_lfo()) {
+        lfo_->attach(*meta->mgr);
+    }
+    if (dsp_ != nullptr) {
+        meta->mgr->update(*dsp_, true);
+    }
+}
+
+void KestrelGui::on_tick()
+{
+    for (MetaControl& m : metas_) {
+        m.listener->poll();
+    }
+    for (ControlInterface* ctrl : {static_cast<ControlInterface*>(&lfo_->waveform()),
+                                   static_cast<ControlInterface*>(&lfo_->depth()),
+                                   static_cast<ControlInterface*>(&lfo_->period())}) {
+        if (auto* l = dynamic_cast<NumValCtrlListener*>(ctrl->get_listener()); l != nullptr) {
+            l->poll();
+        }
+    }
+    tempo_->sync_listener().update();
+    lfo_->refresh_period_text();
+}
