@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace skinui {
 namespace {
@@ -406,75 +407,68 @@ int PicData24::draw(const Rect& region, RenderingBufferInterface& buffer, const 
 
 // ---------------------------------------------------------------------------------------
 
-AlphaPicData8::AlphaPicData8(const ApicImage& image)
-    : PicDataInterface(image.width, image.height), pixels_(image.pixels), palette_(image.palette)
+namespace {
+
+// The decoder of each alpha kind.
+Alpha8Source alpha_source(std::integral_constant<int, 8>, const std::uint8_t* pixels, const std::uint8_t* palette,
+                          std::int32_t width)
+{
+    return {pixels, palette, width};
+}
+
+Alpha24Source alpha_source(std::integral_constant<int, 24>, const std::uint8_t* pixels, const std::uint8_t*,
+                           std::int32_t width)
+{
+    return {pixels, width};
+}
+
+}  // namespace
+
+template <int Bits>
+AlphaPicData<Bits>::AlphaPicData(const ApicImage& image)
+    : PicDataInterface(image.width, image.height), pixels_(image.pixels), palette_(Bits == 8 ? image.palette : nullptr)
 {
 }
 
-int AlphaPicData8::draw(const Rect& region, RenderingBufferInterface& buffer, const Rect& source)
+template <int Bits>
+int AlphaPicData<Bits>::draw(const Rect& region, RenderingBufferInterface& buffer, const Rect& source)
 {
-    return draw_integer(Alpha8Source{pixels_, palette_, width_}, width_, height_, region, buffer, source);
+    return draw_integer(alpha_source(std::integral_constant<int, Bits>{}, pixels_, palette_, width_), width_, height_,
+                        region, buffer, source);
 }
 
-int AlphaPicData8::draw_rotated(float x, float y, Size size, double angle, RenderingBufferInterface& buffer,
-                                const Rect& source)
-{
-    return draw_rotated_faded(x, y, size, angle, buffer, source, 1.0f);
-}
-
-int AlphaPicData8::draw_rotated_faded(float x, float y, Size /*size*/, double angle, RenderingBufferInterface& buffer,
-                                      const Rect& source, float opacity)
-{
-    return draw_rotated_alpha(Alpha8Source{pixels_, palette_, width_}, width_, height_, x, y, angle, buffer, source,
-                              opacity);
-}
-
-int AlphaPicData8::draw_subpixel(float x, float y, Size size, RenderingBufferInterface& buffer, const Rect& source)
-{
-    return draw_subpixel_faded(x, y, size, buffer, source, 1.0f);
-}
-
-int AlphaPicData8::draw_subpixel_faded(float x, float y, Size size, RenderingBufferInterface& buffer,
-                                       const Rect& source, float opacity)
-{
-    return draw_subpixel_alpha(Alpha8Source{pixels_, palette_, width_}, width_, height_, x, y, size, buffer, source,
-                               opacity);
-}
-
-// ---------------------------------------------------------------------------------------
-
-AlphaPicData24::AlphaPicData24(const ApicImage& image)
-    : PicDataInterface(image.width, image.height), pixels_(image.pixels)
-{
-}
-
-int AlphaPicData24::draw(const Rect& region, RenderingBufferInterface& buffer, const Rect& source)
-{
-    return draw_integer(Alpha24Source{pixels_, width_}, width_, height_, region, buffer, source);
-}
-
-int AlphaPicData24::draw_rotated(float x, float y, Size size, double angle, RenderingBufferInterface& buffer,
-                                 const Rect& source)
+template <int Bits>
+int AlphaPicData<Bits>::draw_rotated(float x, float y, Size size, double angle, RenderingBufferInterface& buffer,
+                                     const Rect& source)
 {
     return draw_rotated_faded(x, y, size, angle, buffer, source, 1.0f);
 }
 
-int AlphaPicData24::draw_rotated_faded(float x, float y, Size /*size*/, double angle,
-                                       RenderingBufferInterface& buffer, const Rect& source, float opacity)
+template <int Bits>
+int AlphaPicData<Bits>::draw_rotated_faded(float x, float y, Size /*size*/, double angle,
+                                           RenderingBufferInterface& buffer, const Rect& source, float opacity)
 {
-    return draw_rotated_alpha(Alpha24Source{pixels_, width_}, width_, height_, x, y, angle, buffer, source, opacity);
+    return draw_rotated_alpha(alpha_source(std::integral_constant<int, Bits>{}, pixels_, palette_, width_), width_,
+                              height_, x, y, angle, buffer, source, opacity);
 }
 
-int AlphaPicData24::draw_subpixel(float x, float y, Size size, RenderingBufferInterface& buffer, const Rect& source)
+template <int Bits>
+int AlphaPicData<Bits>::draw_subpixel(float x, float y, Size size, RenderingBufferInterface& buffer,
+                                      const Rect& source)
 {
     return draw_subpixel_faded(x, y, size, buffer, source, 1.0f);
 }
 
-int AlphaPicData24::draw_subpixel_faded(float x, float y, Size size, RenderingBufferInterface& buffer,
-                                        const Rect& source, float opacity)
+template <int Bits>
+int AlphaPicData<Bits>::draw_subpixel_faded(float x, float y, Size size, RenderingBufferInterface& buffer,
+                                            const Rect& source, float opacity)
 {
-    return draw_subpixel_alpha(Alpha24Source{pixels_, width_}, width_, height_, x, y, size, buffer, source, opacity);
+    return draw_subpixel_alpha(alpha_source(std::integral_constant<int, Bits>{}, pixels_, palette_, width_), width_,
+                               height_, x, y, size, buffer, source, opacity);
 }
+
+template class AlphaPicData<8>;
+template class AlphaPicData<24>;
 
 // ---------------------------------------------------------------------------------------
 

@@ -72,10 +72,12 @@ private:
     const std::uint8_t* pixels_;
 };
 
-// Kind 1, 8 bits: (palette index, alpha) pairs.
-class AlphaPicData8 : public PicDataInterface {
+// Kind 1: pixels with alpha, blended when drawn, also rotated and at fractional
+// positions. Bits 8: (palette index, alpha) pairs; bits 24: blue, green, red, alpha words.
+template <int Bits>
+class AlphaPicData : public PicDataInterface {
 public:
-    explicit AlphaPicData8(const ApicImage& image);
+    explicit AlphaPicData(const ApicImage& image);
     int draw(const Rect& region, RenderingBufferInterface& buffer, const Rect& source) override;
     int draw_rotated(float x, float y, Size size, double angle, RenderingBufferInterface& buffer,
                      const Rect& source) override;
@@ -87,25 +89,11 @@ public:
 
 private:
     const std::uint8_t* pixels_;
-    const std::uint8_t* palette_;
+    const std::uint8_t* palette_;  // null for 24 bits
 };
 
-// Kind 1, 24 bits: blue, green, red, alpha words.
-class AlphaPicData24 : public PicDataInterface {
-public:
-    explicit AlphaPicData24(const ApicImage& image);
-    int draw(const Rect& region, RenderingBufferInterface& buffer, const Rect& source) override;
-    int draw_rotated(float x, float y, Size size, double angle, RenderingBufferInterface& buffer,
-                     const Rect& source) override;
-    int draw_rotated_faded(float x, float y, Size size, double angle, RenderingBufferInterface& buffer,
-                           const Rect& source, float opacity) override;
-    int draw_subpixel(float x, float y, Size size, RenderingBufferInterface& buffer, const Rect& source) override;
-    int draw_subpixel_faded(float x, float y, Size size, RenderingBufferInterface& buffer, const Rect& source,
-                            float opacity) override;
-
-private:
-    const std::uint8_t* pixels_;
-};
+using AlphaPicData8 = AlphaPicData<8>;
+using AlphaPicData24 = AlphaPicData<24>;
 
 // Creates pictures from APIC resources. One global instance (pic_data_factory()).
 class PicDataFactory {
