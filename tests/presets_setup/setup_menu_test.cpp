@@ -63,10 +63,19 @@ private:
     }
 };
 
-class SetupMenu : public ::testing::Test {
+// The per-user keys of these tests, apart from the product's. They outlive the process
+// (the registry under Wine, a folder tree on Linux), so each test starts and ends without
+// them: a value stored by an earlier run must not show in a later one.
+constexpr const char* k_test_root = "Tessarine-Tests-Setup";
+
+struct FreshKeyRoot {
+    FreshKeyRoot() { sys::PersistentKeyList::remove_tree(k_test_root); }
+    ~FreshKeyRoot() { sys::PersistentKeyList::remove_tree(k_test_root); }
+};
+
+// A base before the members, so the keys are gone before any member reads them.
+class SetupMenu : public ::testing::Test, private FreshKeyRoot {
 protected:
-    // The per-user keys of these tests, apart from the product's.
-    static constexpr const char* k_test_root = "Tessarine-Tests-Setup";
     static constexpr skinui::Point k_button_at{10, 10};
     static constexpr skinui::Point k_knob_at{400, 200};
 
