@@ -339,6 +339,9 @@ struct Voice::InputOffsets {
         add[k][lane] = value;
         add[k][lane + 1] = value;
     }
+
+    template <class Room, class Straight, class Single>
+    void run(int n, Room room, Straight straight, Single single) const;
 };
 
 // The input's offsets at the plan's frames 0 (+5e-20) and len / 2 (−3e-20), which keep
@@ -356,6 +359,33 @@ void Voice::input_offsets(InputOffsets& o, int n, int lane) const
     }
 }
 
+// Frames 0 .. n−1 of a part: straight stretches (straight(i, len)) between the frames
+// that take an input offset or on which a line writes its mirrored head, those frames
+// one by one (single(i, x_offset) with the offsets of frame i added in frame order).
+// room() answers how many frames the lines can run straight from where they stand.
+template <class Room, class Straight, class Single>
+inline __attribute__((always_inline)) void Voice::InputOffsets::run(int n, Room room, Straight straight, Single single) const
+{
+    int next = 0;
+    int i = 0;
+    while (i < n) {
+        const int until = at[next] >= 0 ? at[next] : n;
+        const int len = std::min(until - i, room());
+        if (len > 0) {
+            straight(i, len);
+            i += len;
+        } else {
+            single(i, [this, i, &next](V4f x) {
+                while (i == at[next]) {
+                    x += add[next++];
+                }
+                return x;
+            });
+            ++i;
+        }
+    }
+}
+
 template <bool Moving>
 void Voice::run_part(float* out_pairs, const float* in_pairs, int n)
 {
@@ -367,24 +397,37 @@ void Voice::run_part(float* out_pairs, const float* in_pairs, int n)
     input_offsets(offsets, n, 0);
     Cursor line(line_);
     V4f frame = r.frame;
-    int next = 0;
-    for (int i = 0; i < n; ++i) {
-        V4f x = dsp::load_frame(in_pairs + 2 * i) * (r.gi0 + frame * r.dgi);
-        while (i == offsets.at[next]) {
-            x += offsets.add[next++];
-        }
+
+    // Frame i with its input x, `ahead` frames past the cursor's write position, the
+    // still taps at t: answers the value the loop writes back, adds the voice's share.
+    const auto run_frame = [&](int i, V4f x, int ahead, const float* t) __attribute__((always_inline)) {
         V4f y;
         if constexpr (Moving) {
-            y = Cursor::read_at(line, line, r.d0 + frame * r.dd, r.g0 + frame * r.dg);
+            y = Cursor::read_at(line, line, r.d0 + frame * r.dd, r.g0 + frame * r.dg, ahead);
         } else {
-            y = line.read();  // the loop gain is folded into the weights
+            y = line.read(t);  // the loop gain is folded into the weights
         }
         const V4f w = k.step(y, x);
-        line.write(w);
         const V4f o = w * (r.amp * (r.e0 + frame * r.de));
         dsp::store_frame(out_pairs + 2 * i, dsp::load_frame(out_pairs + 2 * i) + o);
         frame += dsp::splat(1.0f);
-    }
+        return w;
+    };
+    const auto input = [&](int i) __attribute__((always_inline)) {
+        return dsp::load_frame(in_pairs + 2 * i) * (r.gi0 + frame * r.dgi);
+    };
+    offsets.run(
+        n, [&line] { return line.straight_frames(!Moving); },
+        [&](int i, int len) __attribute__((always_inline)) {
+            const float* t = line.still_taps();
+            float* w = line.write_slot();
+#pragma GCC unroll 2
+            for (int j = 0; j < len; ++j) {
+                dsp::store_frame(w + 2 * j, run_frame(i + j, input(i + j), j, t + 2 * j));
+            }
+            line.skip(len);
+        },
+        [&](int i, auto with_offsets) __attribute__((always_inline)) { line.write(run_frame(i, with_offsets(input(i)), 0, line.still_taps())); });
     store_kernel(k, 0);
 }
 
@@ -436,14 +479,10 @@ void Voice::run_pair_part(Voice& a, Voice& b, float* out_pairs, const float* in_
         frame += dsp::splat(1.0f);
     };
 
-    // Straight runs between the frames that take an input offset or write into a line's
-    // mirrored head; those frames one by one.
-    int next = 0;
-    int i = 0;
-    while (i < n) {
-        const int until = offsets.at[next] >= 0 ? offsets.at[next] : n;
-        const int len = std::min({until - i, line_a.straight_frames(!MovingA), line_b.straight_frames(!MovingB)});
-        if (len > 0) {
+    offsets.run(
+        n,
+        [&line_a, &line_b] { return std::min(line_a.straight_frames(!MovingA), line_b.straight_frames(!MovingB)); },
+        [&](int i, int len) __attribute__((always_inline)) {
             const float* ta = line_a.still_taps();
             const float* tb = line_b.still_taps();
             float* wa = line_a.write_slot();
@@ -457,19 +496,13 @@ void Voice::run_pair_part(Voice& a, Voice& b, float* out_pairs, const float* in_
             }
             line_a.skip(len);
             line_b.skip(len);
-            i += len;
-        } else {
-            V4f x = input(i);
-            while (i == offsets.at[next]) {
-                x += offsets.add[next++];
-            }
-            const V4f w = loop(x, 0, line_a.still_taps(), line_b.still_taps());
+        },
+        [&](int i, auto with_offsets) __attribute__((always_inline)) {
+            const V4f w = loop(with_offsets(input(i)), 0, line_a.still_taps(), line_b.still_taps());
             line_a.write(w);
             line_b.write(dsp::high_half(w));
             output(i, w);
-            ++i;
-        }
-    }
+        });
     a.store_kernel(k, 0);
     b.store_kernel(k, 1);
 }
