@@ -237,11 +237,8 @@ public:
         const V4f c3 = pp1 * phi * pm1 * splat(1.0f / 6.0f);
         const float* ta = a.taps_at(static_cast<std::uint32_t>(whole[0] - ahead));
         const float* tb = b.taps_at(static_cast<std::uint32_t>(whole[2] - ahead));
-        const V4f a01 = load4(ta);
-        const V4f a23 = load4(ta + 4);
-        const V4f b01 = load4(tb);
-        const V4f b23 = load4(tb + 4);
-        return (((c0 * join(a01, b01) + c1 * join_high(a01, b01)) + c2 * join(a23, b23)) + c3 * join_high(a23, b23)) *
+        return (((c0 * load_frames(ta, tb) + c1 * load_frames(ta + 2, tb + 2)) + c2 * load_frames(ta + 4, tb + 4)) +
+                c3 * load_frames(ta + 6, tb + 6)) *
                gains;
     }
 

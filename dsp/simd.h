@@ -58,6 +58,13 @@ inline void store_frame(float* p, V4f v)
     std::memcpy(p, &bits, sizeof(bits));
 }
 
+// The frame at lo into lanes 0 and 1, the frame at hi into lanes 2 and 3.
+inline V4f load_frames(const float* lo, const float* hi)
+{
+    // __m64 may alias any type.
+    return (V4f)_mm_loadh_pi((__m128)load_frame(lo), reinterpret_cast<const __m64*>(hi));
+}
+
 // Lanes 2 and 3 moved down to 0 and 1 (and kept in 2 and 3).
 inline V4f high_half(V4f v)
 {
