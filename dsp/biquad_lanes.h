@@ -58,8 +58,15 @@ struct OnePoleLanes {
 
     V2d step(V2d x)
     {
-        const V2d y = b0 * x + b1 * x1 - a1 * y1;
+        const V2d y = step_after(x, x1);
         x1 = x;
+        return y;
+    }
+    // step() for a filter whose previous input the stage before it keeps (x1 here is
+    // then not kept up to date): prev is that input.
+    V2d step_after(V2d x, V2d prev)
+    {
+        const V2d y = b0 * x + b1 * prev - a1 * y1;
         y1 = y;
         return y;
     }

@@ -237,28 +237,36 @@ void Voice::release()
 template <bool Pair>
 struct Voice::LoopKernel {
     dsp::BiquadLanes bell[2];
-    dsp::OnePoleLanes shelf[2];
+    dsp::OnePoleLanes shelf[2];  // its previous input is the bell's previous output
     dsp::LimiterLanes limiter[2];
+    V2d threshold = dsp::splat2(LIM_THRESHOLD);
 
+    // Resonant bell, then the damping shelf, of voice v.
+    V2d filters(int v, V2d y)
+    {
+        const V2d prev = bell[v].y1;
+        return shelf[v].step_after(bell[v].step(y), prev);
+    }
     // y: the delay read (× loop gain), x: the input; answers the value written back.
     V4f step(V4f y, V4f x)
     {
-        // Resonant bell, then the damping shelf, then the limiter's follower.
-        const V2d yo_a = shelf[0].step(bell[0].step(dsp::to_double(y)));
+        // The filters, then the limiter's follower.
+        const V2d yo_a = filters(0, dsp::to_double(y));
         const V2d ms_a = limiter[0].follow(yo_a);
         V4f yo = dsp::to_float(yo_a);
         [[maybe_unused]] V2d ms_b{};
         if constexpr (Pair) {
-            const V2d yo_b = shelf[1].step(bell[1].step(dsp::to_double(dsp::high_half(y))));
+            const V2d yo_b = filters(1, dsp::to_double(dsp::high_half(y)));
             ms_b = limiter[1].follow(yo_b);
             yo = dsp::join(yo, dsp::to_float(yo_b));
         }
         // The limiter's gain 0.75 / sqrt(ms) is taken in float (one float rounding from
         // the double formula) and is exactly 1 up to the threshold, as sqrt(0.5625) =
-        // 0.75: while no lane's level is above it (a NaN level is not), the product is 1.
+        // 0.75, and for a NaN level (the maximum with the threshold drops it): while
+        // every lane's level is at or below the threshold, the product is 1.
         const V2d level_a = dsp::abs(ms_a);
         const V2d level_b = Pair ? dsp::abs(ms_b) : level_a;
-        if (!dsp::any_above(level_a, level_b, dsp::splat2(LIM_THRESHOLD))) {
+        if (!dsp::any_not_at_most(level_a, level_b, threshold)) {
             return yo + x;
         }
         V4f level = dsp::to_float(level_a);
@@ -282,6 +290,7 @@ void Voice::store_kernel(const LoopKernel<Pair>& k, int v)
 {
     st_.bell = k.bell[v];
     st_.shelf = k.shelf[v];
+    st_.shelf.x1 = k.bell[v].y1;
     st_.limiter = k.limiter[v];
 }
 
@@ -330,6 +339,9 @@ struct Voice::InputOffsets {
         add[k][lane] = value;
         add[k][lane + 1] = value;
     }
+
+    template <class Room, class Straight, class Single>
+    void run(int n, Room room, Straight straight, Single single) const;
 };
 
 // The input's offsets at the plan's frames 0 (+5e-20) and len / 2 (−3e-20), which keep
@@ -347,6 +359,33 @@ void Voice::input_offsets(InputOffsets& o, int n, int lane) const
     }
 }
 
+// Frames 0 .. n−1 of a part: straight stretches (straight(i, len)) between the frames
+// that take an input offset or on which a line writes its mirrored head, those frames
+// one by one (single(i, x_offset) with the offsets of frame i added in frame order).
+// room() answers how many frames the lines can run straight from where they stand.
+template <class Room, class Straight, class Single>
+inline __attribute__((always_inline)) void Voice::InputOffsets::run(int n, Room room, Straight straight, Single single) const
+{
+    int next = 0;
+    int i = 0;
+    while (i < n) {
+        const int until = at[next] >= 0 ? at[next] : n;
+        const int len = std::min(until - i, room());
+        if (len > 0) {
+            straight(i, len);
+            i += len;
+        } else {
+            single(i, [this, i, &next](V4f x) {
+                while (i == at[next]) {
+                    x += add[next++];
+                }
+                return x;
+            });
+            ++i;
+        }
+    }
+}
+
 template <bool Moving>
 void Voice::run_part(float* out_pairs, const float* in_pairs, int n)
 {
@@ -358,24 +397,37 @@ void Voice::run_part(float* out_pairs, const float* in_pairs, int n)
     input_offsets(offsets, n, 0);
     Cursor line(line_);
     V4f frame = r.frame;
-    int next = 0;
-    for (int i = 0; i < n; ++i) {
-        V4f x = dsp::load_frame(in_pairs + 2 * i) * (r.gi0 + frame * r.dgi);
-        while (i == offsets.at[next]) {
-            x += offsets.add[next++];
-        }
+
+    // Frame i with its input x, `ahead` frames past the cursor's write position, the
+    // still taps at t: answers the value the loop writes back, adds the voice's share.
+    const auto run_frame = [&](int i, V4f x, int ahead, const float* t) __attribute__((always_inline)) {
         V4f y;
         if constexpr (Moving) {
-            y = Cursor::read_at(line, line, r.d0 + frame * r.dd, r.g0 + frame * r.dg);
+            y = Cursor::read_at(line, line, r.d0 + frame * r.dd, r.g0 + frame * r.dg, ahead);
         } else {
-            y = line.read();  // the loop gain is folded into the weights
+            y = line.read(t);  // the loop gain is folded into the weights
         }
         const V4f w = k.step(y, x);
-        line.write(w);
         const V4f o = w * (r.amp * (r.e0 + frame * r.de));
         dsp::store_frame(out_pairs + 2 * i, dsp::load_frame(out_pairs + 2 * i) + o);
         frame += dsp::splat(1.0f);
-    }
+        return w;
+    };
+    const auto input = [&](int i) __attribute__((always_inline)) {
+        return dsp::load_frame(in_pairs + 2 * i) * (r.gi0 + frame * r.dgi);
+    };
+    offsets.run(
+        n, [&line] { return line.straight_frames(!Moving); },
+        [&](int i, int len) __attribute__((always_inline)) {
+            const float* t = line.still_taps();
+            float* w = line.write_slot();
+#pragma GCC unroll 2
+            for (int j = 0; j < len; ++j) {
+                dsp::store_frame(w + 2 * j, run_frame(i + j, input(i + j), j, t + 2 * j));
+            }
+            line.skip(len);
+        },
+        [&](int i, auto with_offsets) __attribute__((always_inline)) { line.write(run_frame(i, with_offsets(input(i)), 0, line.still_taps())); });
     store_kernel(k, 0);
 }
 
@@ -393,37 +445,64 @@ void Voice::run_pair_part(Voice& a, Voice& b, float* out_pairs, const float* in_
     Cursor line_a(a.line_);
     Cursor line_b(b.line_);
     V4f frame = r.frame;
-    int next = 0;
-    for (int i = 0; i < n; ++i) {
+
+    // Frame i's input to both loops.
+    const auto input = [&](int i) __attribute__((always_inline)) {
         const V4f in = dsp::load_frame(in_pairs + 2 * i);
-        V4f x = dsp::join(in, in) * (r.gi0 + frame * r.dgi);
-        while (i == offsets.at[next]) {
-            x += offsets.add[next++];
-        }
+        return dsp::join(in, in) * (r.gi0 + frame * r.dgi);
+    };
+    // A frame `ahead` frames past the cursors' write positions, whose still taps are at
+    // ta and tb, with input x: answers the value the loops write back.
+    const auto loop = [&](V4f x, int ahead, const float* ta, const float* tb) __attribute__((always_inline)) {
         V4f y;
         if constexpr (MovingA && MovingB) {
-            y = Cursor::read_at(line_a, line_b, r.d0 + frame * r.dd, r.g0 + frame * r.dg);
+            y = Cursor::read_at(line_a, line_b, r.d0 + frame * r.dd, r.g0 + frame * r.dg, ahead);
         } else if constexpr (!MovingA && !MovingB) {
-            y = Cursor::read_both(line_a, line_b);
+            y = Cursor::read_both(line_a, line_b, ta, tb);
         } else {
             const V4f d = r.d0 + frame * r.dd;
             const V4f g = r.g0 + frame * r.dg;
             const V4f ya = MovingA ? Cursor::read_at(line_a, line_a, __builtin_shufflevector(d, d, 0, 0, 0, 0),
-                                                     __builtin_shufflevector(g, g, 0, 0, 0, 0))
-                                   : line_a.read();
+                                                     __builtin_shufflevector(g, g, 0, 0, 0, 0), ahead)
+                                   : line_a.read(ta);
             const V4f yb = MovingB ? Cursor::read_at(line_b, line_b, __builtin_shufflevector(d, d, 2, 2, 2, 2),
-                                                     __builtin_shufflevector(g, g, 2, 2, 2, 2))
-                                   : line_b.read();
+                                                     __builtin_shufflevector(g, g, 2, 2, 2, 2), ahead)
+                                   : line_b.read(tb);
             y = dsp::join(ya, yb);
         }
-        const V4f w = k.step(y, x);
-        line_a.write(w);
-        line_b.write(dsp::high_half(w));
-        // The first voice's share, then the second's.
+        return k.step(y, x);
+    };
+    // The first voice's share, then the second's; the ramps move on.
+    const auto output = [&](int i, V4f w) __attribute__((always_inline)) {
         const V4f o = w * (r.amp * (r.e0 + frame * r.de));
         dsp::store_frame(out_pairs + 2 * i, (dsp::load_frame(out_pairs + 2 * i) + o) + dsp::high_half(o));
         frame += dsp::splat(1.0f);
-    }
+    };
+
+    offsets.run(
+        n,
+        [&line_a, &line_b] { return std::min(line_a.straight_frames(!MovingA), line_b.straight_frames(!MovingB)); },
+        [&](int i, int len) __attribute__((always_inline)) {
+            const float* ta = line_a.still_taps();
+            const float* tb = line_b.still_taps();
+            float* wa = line_a.write_slot();
+            float* wb = line_b.write_slot();
+#pragma GCC unroll 2
+            for (int j = 0; j < len; ++j) {
+                const V4f w = loop(input(i + j), j, ta + 2 * j, tb + 2 * j);
+                dsp::store_frame(wa + 2 * j, w);
+                dsp::store_frame(wb + 2 * j, dsp::high_half(w));
+                output(i + j, w);
+            }
+            line_a.skip(len);
+            line_b.skip(len);
+        },
+        [&](int i, auto with_offsets) __attribute__((always_inline)) {
+            const V4f w = loop(with_offsets(input(i)), 0, line_a.still_taps(), line_b.still_taps());
+            line_a.write(w);
+            line_b.write(dsp::high_half(w));
+            output(i, w);
+        });
     a.store_kernel(k, 0);
     b.store_kernel(k, 1);
 }

@@ -193,19 +193,20 @@ public:
     // Gain × the value at the still delay, lanes 0 and 1. The four taps are contiguous
     // (the first frames are mirrored past the end): frames 0 and 1 in one register, 2
     // and 3 in another, summed as ((c0·t0 + c1·t1) + c2·t2) + c3·t3.
-    V4f read() const
+    V4f read() const { return read(taps_at(whole_)); }
+    // read() from the taps at t (still_taps() + 2·ahead within a straight run).
+    V4f read(const float* t) const
     {
-        const float* t = taps_at(whole_);
         const V4f p01 = load4(t) * scaled01_;
         const V4f p23 = load4(t + 4) * scaled23_;
         return ((p01 + high_half(p01)) + p23) + high_half(p23);
     }
     // Two lines read at their still delays in one pass: lanes 0 and 1 from `a`, 2 and 3
     // from `b`, each summed as read() sums it.
-    static V4f read_both(const Cursor& a, const Cursor& b)
+    static V4f read_both(const Cursor& a, const Cursor& b) { return read_both(a, b, a.still_taps(), b.still_taps()); }
+    // read_both from the taps at ta and tb (as read(t)).
+    static V4f read_both(const Cursor& a, const Cursor& b, const float* ta, const float* tb)
     {
-        const float* ta = a.taps_at(a.whole_);
-        const float* tb = b.taps_at(b.whole_);
         const V4f a01 = load4(ta) * a.scaled01_;
         const V4f a23 = load4(ta + 4) * a.scaled23_;
         const V4f b01 = load4(tb) * b.scaled01_;
@@ -220,7 +221,9 @@ public:
     // both lanes of its line). The weights of both lines come out of one register: the
     // split n = ceil(D), φ = n − D by truncation (D >= 4), then the Lagrange weights of
     // lagrange_coefficients lane by lane, the sum ((c0·t0 + c1·t1) + c2·t2) + c3·t3.
-    static V4f read_at(const Cursor& a, const Cursor& b, V4f delays, V4f gains)
+    // `ahead` reads for the frame that many frames past the write positions (within a
+    // straight run).
+    static V4f read_at(const Cursor& a, const Cursor& b, V4f delays, V4f gains, int ahead = 0)
     {
         const V4i down = __builtin_convertvector(delays, V4i);
         const V4i whole = down - (__builtin_convertvector(down, V4f) < delays);  // true is −1
@@ -232,13 +235,10 @@ public:
         const V4f c1 = pp1 * pm1 * pm2 * splat(0.5f);
         const V4f c2 = -pp1 * phi * pm2 * splat(0.5f);
         const V4f c3 = pp1 * phi * pm1 * splat(1.0f / 6.0f);
-        const float* ta = a.taps_at(static_cast<std::uint32_t>(whole[0]));
-        const float* tb = b.taps_at(static_cast<std::uint32_t>(whole[2]));
-        const V4f a01 = load4(ta);
-        const V4f a23 = load4(ta + 4);
-        const V4f b01 = load4(tb);
-        const V4f b23 = load4(tb + 4);
-        return (((c0 * join(a01, b01) + c1 * join_high(a01, b01)) + c2 * join(a23, b23)) + c3 * join_high(a23, b23)) *
+        const float* ta = a.taps_at(static_cast<std::uint32_t>(whole[0] - ahead));
+        const float* tb = b.taps_at(static_cast<std::uint32_t>(whole[2] - ahead));
+        return (((c0 * load_frames(ta, tb) + c1 * load_frames(ta + 2, tb + 2)) + c2 * load_frames(ta + 4, tb + 4)) +
+                c3 * load_frames(ta + 6, tb + 6)) *
                gains;
     }
 
@@ -251,6 +251,27 @@ public:
         }
         write_ = (write_ + 1) & mask_;
     }
+
+    // A straight run: frames that can go on from the write position without it or (for
+    // `still` reads) the still read's first tap wrapping, and without a write landing in
+    // the mirrored head. 0 while the write position is in that head (such a frame takes
+    // write()). Within the run frame j reads still_taps() + 2j (or read_at(…, j)) and
+    // writes write_slot() + 2j; skip() then moves the write position past the run.
+    int straight_frames(bool still) const
+    {
+        if (write_ < kMirror) {
+            return 0;
+        }
+        std::uint32_t left = length_ - write_;
+        if (still) {
+            const std::uint32_t read = (write_ - whole_) & mask_;
+            left = std::min(left, length_ - read);
+        }
+        return static_cast<int>(left);
+    }
+    const float* still_taps() const { return taps_at(whole_); }
+    float* write_slot() const { return frames_ + 2 * static_cast<std::size_t>(write_); }
+    void skip(int frames) { write_ = (write_ + static_cast<std::uint32_t>(frames)) & mask_; }
 
 private:
     const float* taps_at(std::uint32_t whole) const

@@ -58,6 +58,13 @@ inline void store_frame(float* p, V4f v)
     std::memcpy(p, &bits, sizeof(bits));
 }
 
+// The frame at lo into lanes 0 and 1, the frame at hi into lanes 2 and 3.
+inline V4f load_frames(const float* lo, const float* hi)
+{
+    // __m64 may alias any type.
+    return (V4f)_mm_loadh_pi((__m128)load_frame(lo), reinterpret_cast<const __m64*>(hi));
+}
+
 // Lanes 2 and 3 moved down to 0 and 1 (and kept in 2 and 3).
 inline V4f high_half(V4f v)
 {
@@ -111,11 +118,11 @@ inline bool any(V4i mask)
 {
     return _mm_movemask_ps(_mm_castsi128_ps((__m128i)mask)) != 0;
 }
-// Whether any lane of a or of b is above `limit` (a NaN lane is not).
-inline bool any_above(V2d a, V2d b, V2d limit)
+// Whether any lane of a or of b is not at or below `limit`: above it, or NaN.
+inline bool any_not_at_most(V2d a, V2d b, V2d limit)
 {
-    const __m128d above = _mm_or_pd(_mm_cmpgt_pd((__m128d)a, (__m128d)limit), _mm_cmpgt_pd((__m128d)b, (__m128d)limit));
-    return _mm_movemask_pd(above) != 0;
+    const __m128d out = _mm_or_pd(_mm_cmpnle_pd((__m128d)a, (__m128d)limit), _mm_cmpnle_pd((__m128d)b, (__m128d)limit));
+    return _mm_movemask_pd(out) != 0;
 }
 // Both lanes hold finite values (a NaN or an infinity in a sum shows in the sum).
 inline bool all_finite(V2d v)

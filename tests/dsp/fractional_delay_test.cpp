@@ -214,3 +214,74 @@ TEST(FractionalDelay, ResizeAndRestartClear)
 }
 
 }  // namespace
+
+namespace {
+
+// A feedback loop through the line for `frames` frames from write position `start`:
+// straight stretches as long as the cursor allows them, else frame by frame through
+// read()/write(); or (straight = false) every frame through read()/write(). Answers the
+// frames read.
+std::vector<float> run_loop(float delay, std::uint32_t start, int frames, bool straight, bool moving)
+{
+    FractionalDelayLine line;
+    line.set_sample_rate(44100.0f);
+    line.set_gain(0.9f);
+    line.set_delay(delay);
+    line.restart_at(0, start);
+    std::vector<float> out(2 * static_cast<std::size_t>(frames));
+    FractionalDelayLine::Cursor cursor(line);
+    const auto frame = [&](int i, dsp::V4f y) {
+        const float t = static_cast<float>(i);
+        dsp::store_frame(&out[2 * static_cast<std::size_t>(i)], y);
+        return y + dsp::V4f{std::sin(0.1f * t), std::cos(0.07f * t), 0.0f, 0.0f};
+    };
+    const auto moving_delay = [delay](int i) { return delay + 0.37f * static_cast<float>(i % 5); };
+    int i = 0;
+    while (i < frames) {
+        const int len = straight ? std::min(frames - i, cursor.straight_frames(!moving)) : 0;
+        if (len > 0) {
+            const float* t = cursor.still_taps();
+            float* w = cursor.write_slot();
+            for (int j = 0; j < len; ++j) {
+                const dsp::V4f y = moving ? FractionalDelayLine::Cursor::read_at(cursor, cursor, dsp::splat(moving_delay(i + j)),
+                                                                                  dsp::splat(0.9f), j)
+                                          : cursor.read(t + 2 * j);
+                dsp::store_frame(w + 2 * j, frame(i + j, y));
+            }
+            cursor.skip(len);
+            i += len;
+        } else {
+            cursor.write(frame(i, moving ? cursor.read_at(moving_delay(i), 0.9f) : cursor.read()));
+            ++i;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// Straight stretches stop where the write position or the still read wraps and skip the
+// frames that write the mirrored head: a loop across the buffer's end reads the same
+// values, to the bit, as one that writes frame by frame.
+TEST(FractionalDelay, StraightStretchesMatchFrameByFrameAcrossTheEnd)
+{
+    const std::uint32_t length = FractionalDelayLine().length();
+    struct Case {
+        float delay;
+        std::uint32_t start;
+        bool moving;
+    };
+    const Case cases[] = {
+        {4.0f, length - 9, false},  {7.3f, length - 2, false}, {100.5f, 0, false},
+        {4.6f, length - 6, true},   {13.25f, 1, true},         {static_cast<float>(length) - 4.0f, 5, false},
+    };
+    for (const Case& c : cases) {
+        const int frames = static_cast<int>(length) + 200;
+        const std::vector<float> straight = run_loop(c.delay, c.start, frames, true, c.moving);
+        const std::vector<float> single = run_loop(c.delay, c.start, frames, false, c.moving);
+        ASSERT_EQ(straight.size(), single.size());
+        for (std::size_t k = 0; k < single.size(); ++k) {
+            ASSERT_EQ(straight[k], single[k]) << "delay " << c.delay << " start " << c.start << " value " << k;
+        }
+    }
+}
