@@ -18,7 +18,8 @@ constexpr int k_idle_pause_ms = 20;
 
 int usage(std::FILE* to)
 {
-    std::fprintf(to, "usage: kestrel_x11shot PLUGIN OUT.png\n\nWrites the plug-in's editor, as a Linux host shows it on the X display\n"
+    std::fprintf(to, "usage: kestrel_x11shot PLUGIN OUT.png\n\n"
+                     "Writes the plug-in's editor, as a Linux host shows it on the X display\n"
                      "named by $DISPLAY, into OUT.png.\n");
     return to == stdout ? 0 : 1;
 }
