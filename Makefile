@@ -9,9 +9,11 @@ FUZZ_SECONDS ?= 600
 .PHONY: all deps deps-demo deps-windows native windows demo test test-native test-windows \
         asan tsan fuzz fuzz-replay bench clean
 
-# What the demo runs: the plug-in, the renderer, the two sheet programs and the editor snapshots. Tests,
-# benchmarks and fuzz replays are left for `make native` and `make test`.
-DEMO_TARGETS := kestrel_plugin kestrel-render kestrel_skinsheet kestrel_controlsheet kestrel_editorshot
+# What the demo runs: the plug-in, the renderer, the two sheet programs, the editor snapshots and the
+# editor's capture from an X server. Tests, benchmarks and fuzz replays are left for `make native` and
+# `make test`.
+DEMO_TARGETS := kestrel_plugin kestrel-render kestrel_skinsheet kestrel_controlsheet kestrel_editorshot \
+                kestrel_x11shot
 
 all: native
 
@@ -41,7 +43,7 @@ test-native: native
 	set -o pipefail; ctest --preset linux -j $(JOBS) 2>&1 | tee build/linux/native-tests.log | tail -n 25
 
 test-windows: windows
-	scripts/run-wine-tests.sh build/win32
+	scripts/run-wine-tests.sh build/win32 build/linux
 
 test: test-native test-windows
 	@scripts/summary.sh

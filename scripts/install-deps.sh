@@ -7,15 +7,16 @@
 set -euo pipefail
 
 # The plug-in (ALSA for system MIDI, Xlib for its editor window), kestrel-render
-# (libsndfile, libsamplerate) and the two PNG sheets (libpng).
+# (libsndfile, libsamplerate), the PNG sheets and snapshots (libpng), and a virtual X
+# server (xvfb-run needs xauth) to show the editor in for its capture.
 demo=(g++ cmake ninja-build pkg-config make libasound2-dev libx11-dev libsndfile1-dev
-      libsamplerate0-dev libpng-dev)
+      libsamplerate0-dev libpng-dev xvfb xauth)
 # Tests, benchmarks, the skin generator (cairo, DejaVu), fuzzing (clang), callgrind,
 # the third-party host check (Ardour), the comma-decimal locale the tests switch to, and
 # the editor window's tests under a virtual X server driven through XTest.
 native=("${demo[@]}" libgtest-dev libgmock-dev googletest libbenchmark-dev
         libcairo2-dev fonts-dejavu-core clang libclang-rt-14-dev valgrind ardour
-        locales xvfb xauth libxtst-dev)
+        locales libxtst-dev)
 windows=(g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386 xvfb)
 
 case "${1:-}" in

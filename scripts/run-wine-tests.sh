@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
 # Runs the cross-built 32-bit Windows test programs under Wine through CTest and
-# prints each program's gtest summary (the whole output stays in the log).
+# prints each program's gtest summary (the whole output stays in the log). The window
+# test's capture of the product editor as a host shows it is then kept as
+# out/editor-windows.png, converted by the native build's kestrel_ppm2png.
+#   run-wine-tests.sh [WIN32_BUILD [NATIVE_BUILD]]
 set -uo pipefail
 build=${1:-build/win32}
+native=${2:-build/linux}
+capture="$build/tests/win32_window/editor-windows.ppm"
+rm -f "$capture"
 export WINEPREFIX="$PWD/build/wineprefix"
 export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
@@ -30,6 +36,14 @@ if grep -qE 'Unhandled (page fault|exception)' "$log"; then
     echo "a Windows test program crashed:"
     grep -E -B3 'Unhandled (page fault|exception)' "$log" | head -n 20
     status=1
+fi
+if [ -f "$capture" ]; then
+    if [ -x "$native/tools/ppm2png/kestrel_ppm2png" ] && mkdir -p out &&
+        "$native/tools/ppm2png/kestrel_ppm2png" "$capture" out/editor-windows.png; then
+        echo "out/editor-windows.png: the editor as a Windows host shows it (Wine)"
+    else
+        echo "out/editor-windows.png not written: no $native/tools/ppm2png/kestrel_ppm2png (make native)"
+    fi
 fi
 if [ $status -ne 0 ]; then
     echo "Windows tests failed; the failing output:"

@@ -76,6 +76,12 @@ Point point_of(std::intptr_t position)
     return {static_cast<std::int16_t>(position & 0xFFFF), static_cast<std::int16_t>((position >> 16) & 0xFFFF)};
 }
 
+// The toolkit's modifier bits from a mouse message's key flags (MK_SHIFT 4, MK_CONTROL 8).
+int modifier_bits(std::uint32_t flags)
+{
+    return static_cast<int>((((flags >> 2) & 2) + (flags & 4)) >> 1);
+}
+
 }  // namespace
 
 void* WindowWin32::module_instance()
@@ -431,6 +437,9 @@ LRESULT WindowWin32::Native::dispatch(WindowWin32& window, HWND hwnd, UINT msg, 
     case WM_MBUTTONDBLCLK:
         window.on_click(flags, static_cast<std::intptr_t>(lparam), MouseClick::middle);
         return 0;
+    case WM_MOUSEWHEEL:
+        window.on_wheel(flags, static_cast<std::intptr_t>(lparam));
+        return 0;
     case WM_CAPTURECHANGED:
         if (reinterpret_cast<HWND>(lparam) != hwnd) {
             window.on_capture_changed();
@@ -461,9 +470,26 @@ void WindowWin32::on_click(std::uint32_t flags, std::intptr_t position, int doub
 {
     // Key flags: MK_LBUTTON 1, MK_RBUTTON 2, MK_SHIFT 4, MK_CONTROL 8, MK_MBUTTON 16.
     const int buttons = static_cast<int>(((flags >> 2) & 4) | (flags & 3));
-    const int modifiers = static_cast<int>((((flags >> 2) & 2) + (flags & 4)) >> 1);
-    MouseClick click(point_of(position), buttons, modifiers, double_click);
+    MouseClick click(point_of(position), buttons, modifier_bits(flags), double_click);
     send_input(click);
+}
+
+void WindowWin32::on_wheel(std::uint32_t flags, std::intptr_t screen_position)
+{
+    // The high word is the turn in 120ths of a notch; finer wheels send parts of one,
+    // which add up until they make a whole notch.
+    wheel_rest_ += static_cast<std::int16_t>((flags >> 16) & 0xFFFF);
+    const int steps = wheel_rest_ / k_wheel_notch;
+    wheel_rest_ -= steps * k_wheel_notch;
+    if (steps == 0) {
+        return;
+    }
+    // Unlike the other mouse messages, the wheel's position is on the screen.
+    const Point screen = point_of(screen_position);
+    POINT p{screen.x, screen.y};
+    ::ScreenToClient(as_hwnd(hwnd_), &p);
+    MouseWheel wheel({p.x, p.y}, steps, modifier_bits(flags & 0xFFFF));
+    send_input(wheel);
 }
 
 void WindowWin32::on_move(std::intptr_t position)

@@ -25,6 +25,8 @@ public:
     // before the capture has lasted k_warp_delay_ms.
     static constexpr std::uint32_t k_warp_interval_ms = 100;
     static constexpr std::uint32_t k_warp_delay_ms = 250;
+    // One notch of the mouse wheel in the system's units.
+    static constexpr int k_wheel_notch = 120;
 
     WindowWin32(std::int32_t width, std::int32_t height);
     // Closes the window without messaging the roots, which may be gone already.
@@ -68,6 +70,7 @@ private:
     void on_paint();
     void on_click(std::uint32_t flags, std::intptr_t position, int double_click);
     void on_move(std::intptr_t position);
+    void on_wheel(std::uint32_t flags, std::intptr_t screen_position);
     void on_capture_changed();
     void on_destroy();
     // Stops everything the window runs and destroys it; the class goes with the last one.
@@ -86,6 +89,7 @@ private:
     std::uint32_t capture_start_ms_ = 0;
     std::uint32_t last_warp_ms_ = 0;
     bool cursor_hidden_ = false;
+    int wheel_rest_ = 0;  // a turn short of a whole notch, in the system's units
 };
 
 }  // namespace skinui

@@ -1,14 +1,19 @@
 // The Win32 editor window's cost, measured under Wine (Google Benchmark is not built for
-// MinGW): the test editor's trees in a WindowWin32 of the product editor's size
-// (465 x 322) inside a host window. Prints the median of many runs, in microseconds, of
-// a full repaint of the area, of a knob's area after a new frame, and the share of one
-// core that the window's thread takes over two seconds with nothing changing (the
-// host's idle calls every 10 ms, the window's timers).
+// MinGW): a plug-in instance built through the library's entry, its product editor
+// (465 x 322) in a WindowWin32 inside a host window. Prints the median of many runs, in
+// microseconds, of a full repaint, of the repaint of one main knob's 44 x 44 area, of a
+// new value of that knob from the host (drained at the next idle call and repainted),
+// of one idle call with nothing changing, and the share of one core that the window's
+// thread takes over five seconds with nothing changing (the host's idle calls every
+// 10 ms, the window's timers), beside the same host loop's share before the editor
+// opens (what the host's message loop costs under Wine by itself).
 //
 // usage (from the build folder): xvfb-run -a wine bench/win32_window/kestrel_win32_window_measure.exe
 
+#include "editor/kestrel_gui.h"
+#include "frame/kestrel_instance.h"
+#include "frame/vst2_abi.h"
 #include "skinui/window_win32.h"
-#include "tests/support/test_editor.h"
 
 #include <windows.h>
 
@@ -19,11 +24,33 @@
 
 namespace {
 
-using kestrel_test::TestEditor;
-
-constexpr int k_width = 465;
-constexpr int k_height = 322;
+constexpr int k_width = KestrelGui::k_width;
+constexpr int k_height = KestrelGui::k_height;
 constexpr int k_runs = 301;
+// The "Fdbk Amount" knob: host index 7, centred at (247, 205) of the editor.
+constexpr int k_knob_index = 7;
+constexpr RECT k_knob_area{225, 183, 269, 227};
+
+skinui::WindowWin32* g_window = nullptr;
+
+VstIntPtr KESTREL_VST_CALL version_host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
+{
+    return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+std::unique_ptr<fxbase::GuiInterface> make_editor()
+{
+    return std::make_unique<KestrelGui>([](int w, int h) {
+        auto window = std::make_unique<skinui::WindowWin32>(w, h);
+        g_window = window.get();
+        return window;
+    });
+}
+
+VstIntPtr dispatch(AEffect* effect, VstInt32 opcode, void* ptr = nullptr)
+{
+    return effect->dispatcher(effect, opcode, 0, 0, ptr, 0.0f);
+}
 
 LRESULT CALLBACK host_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam)
 {
@@ -46,7 +73,7 @@ HWND make_host_window()
     return hwnd;
 }
 
-void pump(DWORD ms, TestEditor* editor)
+void pump(DWORD ms, AEffect* effect)
 {
     const DWORD start = GetTickCount();
     DWORD last_idle = start;
@@ -56,8 +83,8 @@ void pump(DWORD ms, TestEditor* editor)
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
         }
-        if (editor != nullptr && GetTickCount() - last_idle >= 10) {
-            editor->idle();  // what the host's effEditIdle reaches
+        if (GetTickCount() - last_idle >= 10) {
+            dispatch(effect, effEditIdle);
             last_idle = GetTickCount();
         }
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
@@ -102,50 +129,64 @@ double thread_cpu_s()
 
 }  // namespace
 
+// The share of a core, in percent, that the thread takes while pumping for `ms`.
+double core_percent(DWORD ms, AEffect* effect)
+{
+    const DWORD wall_start = GetTickCount();
+    const double cpu_start = thread_cpu_s();
+    pump(ms, effect);
+    const double cpu = thread_cpu_s() - cpu_start;
+    return 100.0 * cpu / ((GetTickCount() - wall_start) * 1e-3);
+}
+
 int main()
 {
     HWND top = make_host_window();
-    skinui::WindowWin32* window = nullptr;
-    TestEditor editor([&window](int, int) {
-        auto win = std::make_unique<skinui::WindowWin32>(k_width, k_height);
-        window = win.get();
-        return win;
-    });
-    if (top == nullptr || editor.init() != 0 || editor.open(top) != 0) {
+    AEffect* effect = fxbase::kestrel_entry(version_host, make_editor);
+    if (top == nullptr || effect == nullptr || g_window == nullptr) {
+        std::fprintf(stderr, "cannot make the plug-in\n");
+        return 1;
+    }
+    const double host_loop = core_percent(5000, effect);
+    if (dispatch(effect, effEditOpen, top) == 0) {
         std::fprintf(stderr, "cannot open the editor window\n");
         return 1;
     }
-    editor.set_default_state();
-    pump(200, &editor);
-    const auto hwnd = static_cast<HWND>(window->native_handle());
+    pump(500, effect);  // the start-up animations settle
+    const auto hwnd = static_cast<HWND>(g_window->native_handle());
 
     const double full = median_us([hwnd] {
         InvalidateRect(hwnd, nullptr, FALSE);
         UpdateWindow(hwnd);
         GdiFlush();
     });
-    const skinui::Point k = TestEditor::k_knob_at;
-    const RECT knob_area{k.x - 22, k.y - 22, k.x + 22, k.y + 22};
-    double value = 0.3;
-    const double knob = median_us([&] {
-        value = value == 0.3 ? 0.7 : 0.3;
-        editor.knob().set_value(value, skinui::ControlInterface::k_origin_animation);
-        InvalidateRect(hwnd, &knob_area, FALSE);
+    const double knob = median_us([hwnd] {
+        InvalidateRect(hwnd, &k_knob_area, FALSE);
         UpdateWindow(hwnd);
         GdiFlush();
     });
+    float value = 0.3f;
+    const double from_host = median_us([&] {
+        value = value == 0.3f ? 0.7f : 0.3f;
+        effect->setParameter(effect, k_knob_index, value);
+        dispatch(effect, effEditIdle);
+        UpdateWindow(hwnd);
+        GdiFlush();
+    });
+    pump(300, effect);  // the knob's own animation ends
+    const double idle = median_us([effect] { dispatch(effect, effEditIdle); });
 
-    pump(300, &editor);  // the knob's own animation ends
-    const DWORD wall_start = GetTickCount();
-    const double cpu_start = thread_cpu_s();
-    pump(2000, &editor);
-    const double cpu = thread_cpu_s() - cpu_start;
-    const double wall = (GetTickCount() - wall_start) * 1e-3;
+    const double with_editor = core_percent(5000, effect);
 
     std::printf("full repaint %dx%d: median %.1f us over %d runs\n", k_width, k_height, full, k_runs);
-    std::printf("knob frame 44x44: median %.1f us over %d runs\n", knob, k_runs);
-    std::printf("idle, nothing changing: %.3f %% of a core (%.4f s CPU in %.2f s)\n", 100.0 * cpu / wall, cpu, wall);
-    editor.close();
+    std::printf("knob area 44x44 repaint: median %.1f us over %d runs\n", knob, k_runs);
+    std::printf("knob value from the host, idle call and repaint: median %.1f us over %d runs\n", from_host, k_runs);
+    std::printf("idle call, nothing changing: median %.2f us over %d runs\n", idle, k_runs);
+    std::printf("idle, nothing changing: %.2f %% of a core with the editor open, %.2f %% before it opened "
+                "(the host's loop alone)\n",
+                with_editor, host_loop);
+    dispatch(effect, effEditClose);
+    dispatch(effect, effClose);
     DestroyWindow(top);
     return 0;
 }

@@ -1,24 +1,50 @@
-// The X11 editor window's cost through a real X server (run it under one, e.g.
-// `xvfb-run -a -s "-screen 0 640x480x24" kestrel_x11_bench`): a full repaint of the
-// editor area, the repaint of a single knob's area, a knob's value change (the knob and
-// its value text), and an idle call when nothing changed. Each repaint waits until the
-// server has drawn it.
+// The X11 editor window's cost through a real X server with the product editor (run it
+// under one, e.g. `xvfb-run -a -s "-screen 0 640x480x24" kestrel_x11_bench`): a plug-in
+// instance built through the library's entry, its 465 x 322 editor in an X11 window
+// inside a host window. Measured: a full repaint of the editor, the repaint of one main
+// knob's 44 x 44 area, a new value of that knob from the host (drained at the next idle
+// and repainted), one host idle call with nothing changing, and the share of a core the
+// editor takes with nothing changing while the host idles it every 10 ms (its timers
+// included). Each repaint waits until the server has drawn it.
 
+#include "editor/kestrel_gui.h"
+#include "frame/kestrel_instance.h"
+#include "frame/vst2_abi.h"
 #include "skinui/messages.h"
 #include "skinui/window_x11.h"
-#include "tests/support/test_editor.h"
 
 #include <X11/Xlib.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <memory>
+#include <thread>
 
 namespace {
 
-using kestrel_test::TestEditor;
+// The "Fdbk Amount" knob: host index 7, centred at (247, 205) of the editor.
+constexpr int k_knob_index = 7;
+constexpr skinui::Rect k_knob_area{225, 183, 269, 227};
 
-// A host window with the test editor open in it, for the whole program.
+skinui::WindowX11* g_window = nullptr;
+
+VstIntPtr KESTREL_VST_CALL version_host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
+{
+    return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+std::unique_ptr<fxbase::GuiInterface> make_editor()
+{
+    return std::make_unique<KestrelGui>([](int w, int h) {
+        auto window = std::make_unique<skinui::WindowX11>(w, h);
+        g_window = window.get();
+        return window;
+    });
+}
+
+// A host window with the product editor open and settled in it, for the whole program.
 struct Fixture {
     Fixture()
     {
@@ -26,37 +52,46 @@ struct Fixture {
         if (display == nullptr) {
             return;
         }
-        top = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 400, 300, 0, 0, 0);
+        top = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, KestrelGui::k_width,
+                                  KestrelGui::k_height, 0, 0, 0);
         XMapWindow(display, top);
         XSync(display, False);
-        editor = std::make_unique<TestEditor>([this](int w, int h) {
-            auto win = std::make_unique<skinui::WindowX11>(w, h);
-            window = win.get();
-            return win;
-        });
-        if (editor->init() != 0 || editor->open(reinterpret_cast<void*>(static_cast<std::uintptr_t>(top))) != 0) {
-            editor.reset();
+        effect = fxbase::kestrel_entry(version_host, make_editor);
+        if (effect == nullptr || g_window == nullptr ||
+            dispatch(effEditOpen, reinterpret_cast<void*>(static_cast<std::uintptr_t>(top))) == 0) {
+            effect = nullptr;
             return;
         }
-        editor->set_default_state();
-        for (int i = 0; i < 4; ++i) {
-            window->idle();
-            window->sync();
+        for (int i = 0; i < 40; ++i) {  // the start-up animations settle
+            idle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
     ~Fixture()
     {
-        editor.reset();
+        if (effect != nullptr) {
+            dispatch(effEditClose);
+            dispatch(effClose);
+        }
         if (display != nullptr) {
             XCloseDisplay(display);
         }
     }
-    bool ok() const { return editor != nullptr; }
+    bool ok() const { return effect != nullptr; }
+    VstIntPtr dispatch(VstInt32 opcode, void* ptr = nullptr)
+    {
+        return effect->dispatcher(effect, opcode, 0, 0, ptr, 0.0f);
+    }
+    // The host's idle call, then until the server has drawn what it painted.
+    void idle()
+    {
+        dispatch(effEditIdle);
+        g_window->sync();
+    }
 
     Display* display = nullptr;
     Window top = 0;
-    skinui::WindowX11* window = nullptr;
-    std::unique_ptr<TestEditor> editor;
+    AEffect* effect = nullptr;
 };
 
 Fixture& fixture()
@@ -65,72 +100,99 @@ Fixture& fixture()
     return f;
 }
 
-void BM_X11FullRepaint(benchmark::State& state)
+double thread_cpu_s()
 {
-    Fixture& f = fixture();
-    if (!f.ok()) {
-        state.SkipWithError("no X display");
-        return;
-    }
-    skinui::Invalidate all({0, 0, TestEditor::k_width, TestEditor::k_height});
-    for (auto _ : state) {
-        f.window->handle_message(all);
-        f.window->idle();
-        f.window->sync();
-    }
-    state.SetItemsProcessed(state.iterations() * TestEditor::k_width * TestEditor::k_height);
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
-BENCHMARK(BM_X11FullRepaint)->Unit(benchmark::kMicrosecond);
 
-// The knob's area alone.
-void BM_X11KnobRepaint(benchmark::State& state)
+void BM_X11EditorFullRepaint(benchmark::State& state)
 {
     Fixture& f = fixture();
     if (!f.ok()) {
-        state.SkipWithError("no X display");
+        state.SkipWithError("no X display or no editor");
         return;
     }
-    const skinui::Point k = TestEditor::k_knob_at;
-    skinui::Invalidate knob({k.x - 22, k.y - 22, k.x + 22, k.y + 22});
+    skinui::Invalidate all({0, 0, KestrelGui::k_width, KestrelGui::k_height});
     for (auto _ : state) {
-        f.window->handle_message(knob);
-        f.window->idle();
-        f.window->sync();
+        g_window->handle_message(all);
+        f.idle();
     }
+    state.SetItemsProcessed(state.iterations() * KestrelGui::k_width * KestrelGui::k_height);
 }
-BENCHMARK(BM_X11KnobRepaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_X11EditorFullRepaint)->Unit(benchmark::kMicrosecond);
 
-// A new knob value: the knob and the text box that shows the value.
-void BM_X11KnobChange(benchmark::State& state)
+void BM_X11EditorKnobRepaint(benchmark::State& state)
 {
     Fixture& f = fixture();
     if (!f.ok()) {
-        state.SkipWithError("no X display");
+        state.SkipWithError("no X display or no editor");
         return;
     }
-    double value = 0.3;
+    skinui::Invalidate knob(k_knob_area);
     for (auto _ : state) {
-        value = value == 0.3 ? 0.7 : 0.3;
-        f.editor->knob().set_value(value, skinui::ControlInterface::k_origin_animation);
-        f.window->idle();
-        f.window->sync();
+        g_window->handle_message(knob);
+        f.idle();
     }
 }
-BENCHMARK(BM_X11KnobChange)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_X11EditorKnobRepaint)->Unit(benchmark::kMicrosecond);
 
-void BM_X11IdleNothingChanged(benchmark::State& state)
+// Host automation of the knob: the editor drains it at the idle and repaints the knob.
+void BM_X11EditorKnobFromHost(benchmark::State& state)
 {
     Fixture& f = fixture();
     if (!f.ok()) {
-        state.SkipWithError("no X display");
+        state.SkipWithError("no X display or no editor");
         return;
     }
-    f.window->idle();
-    f.window->sync();
+    float value = 0.3f;
     for (auto _ : state) {
-        f.window->idle();
+        value = value == 0.3f ? 0.7f : 0.3f;
+        f.effect->setParameter(f.effect, k_knob_index, value);
+        f.idle();
     }
 }
-BENCHMARK(BM_X11IdleNothingChanged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_X11EditorKnobFromHost)->Unit(benchmark::kMicrosecond);
+
+void BM_X11EditorIdleNothingChanged(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    if (!f.ok()) {
+        state.SkipWithError("no X display or no editor");
+        return;
+    }
+    f.idle();
+    for (auto _ : state) {
+        f.dispatch(effEditIdle);
+    }
+}
+BENCHMARK(BM_X11EditorIdleNothingChanged)->Unit(benchmark::kMicrosecond);
+
+// One second of host idle calls 10 ms apart with nothing changing: the counter
+// core_percent is the editor thread's CPU time over the wall time (the X server's own
+// time not included; with nothing to draw it has none).
+void BM_X11EditorIdleShareOfACore(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    if (!f.ok()) {
+        state.SkipWithError("no X display or no editor");
+        return;
+    }
+    double cpu = 0.0;
+    double wall = 0.0;
+    for (auto _ : state) {
+        const auto wall_start = std::chrono::steady_clock::now();
+        const double cpu_start = thread_cpu_s();
+        for (int i = 0; i < 100; ++i) {
+            f.dispatch(effEditIdle);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        cpu += thread_cpu_s() - cpu_start;
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
+    }
+    state.counters["core_percent"] = 100.0 * cpu / wall;
+}
+BENCHMARK(BM_X11EditorIdleShareOfACore)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 }  // namespace

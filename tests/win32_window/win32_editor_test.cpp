@@ -65,18 +65,7 @@ class Win32Editor : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(host.ok()) << host.failure(); }
 
-    // Whether the plug-in left a window of its class or the class itself behind.
-    void expect_nothing_left(const char* when)
-    {
-        EXPECT_TRUE(host.editor_windows().empty()) << when;
-        WNDCLASSEXA info{};
-        info.cbSize = sizeof(info);
-        EXPECT_FALSE(GetClassInfoExA(host.library(), host.editor_class().c_str(), &info))
-            << when << ": the window class is still registered";
-        EXPECT_FALSE(GetClassInfoExA(host.library(), "TessarineAudioPluginMenu", &info))
-            << when << ": the menu's carrier class is still registered";
-        EXPECT_EQ(stray_timer_messages(120), 0) << when << ": a timer still runs";
-    }
+    void expect_nothing_left(const char* when) { EXPECT_EQ(host.leftovers(), "") << when; }
 
     Win32TestHost host{TEST_WIN32_PLUGIN, 300, 200};
 };
@@ -130,6 +119,43 @@ TEST_F(Win32Editor, KnobDragAutomatesTheParameterAndShowsIt)
     EXPECT_TRUE(same_pixels(host.capture({kW, kH}), offscreen_rendering([value](TestEditor& e) {
                                 e.param_changed(TestEditor::k_knob_param, value, 0);
                             })));
+}
+
+TEST_F(Win32Editor, TheWheelOverTheKnobMovesItsParameterByNotches)
+{
+    ASSERT_TRUE(host.open_editor());
+    const skinui::Point knob = TestEditor::k_knob_at;
+    // The knob shows the parameter's value first.
+    host.effect().setParameter(&host.effect(), TestEditor::k_knob_param, 0.5f);
+    host.run(60);
+    // Away from every control the wheel moves nothing.
+    host.wheel({4, 4}, 120);
+    host.run(30);
+    EXPECT_EQ(host.automate_count(), 0);
+    EXPECT_EQ(host.get_parameter(TestEditor::k_knob_param), 0.5f);
+    struct Case {
+        std::vector<int> deltas;  // posted one after another
+        WPARAM keys;
+        double change;
+    };
+    const Case cases[] = {
+        {{120}, 0, 0.01},
+        {{-240}, 0, -0.02},
+        {{120}, MK_SHIFT, 0.001},
+        {{60, 60}, 0, 0.01},  // a fine wheel's halves make one notch
+        {{-40, -40, -40, -120}, 0, -0.02},
+    };
+    for (const Case& c : cases) {
+        const float before = host.get_parameter(TestEditor::k_knob_param);
+        const int automated = host.automate_count();
+        for (int d : c.deltas) {
+            host.wheel(knob, d, c.keys);
+        }
+        host.run(30);
+        EXPECT_GT(host.automate_count(), automated) << c.change;
+        EXPECT_EQ(host.last_automated_index(), TestEditor::k_knob_param) << c.change;
+        EXPECT_NEAR(host.get_parameter(TestEditor::k_knob_param) - before, c.change, 1e-5) << c.change;
+    }
 }
 
 TEST_F(Win32Editor, SwitchClickSetsTheMode)

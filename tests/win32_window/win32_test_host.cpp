@@ -224,6 +224,26 @@ HWND Win32TestHost::editor_window() const
     return windows.empty() ? nullptr : windows.front();
 }
 
+std::string Win32TestHost::leftovers(int timer_ms) const
+{
+    std::string found;
+    if (!editor_windows().empty()) {
+        found += "a window of the editor's class\n";
+    }
+    WNDCLASSEXA info{};
+    info.cbSize = sizeof(info);
+    if (GetClassInfoExA(library_, editor_class_.c_str(), &info)) {
+        found += "the window class is still registered\n";
+    }
+    if (GetClassInfoExA(library_, "TessarineAudioPluginMenu", &info)) {
+        found += "the menu's carrier class is still registered\n";
+    }
+    if (stray_timer_messages(timer_ms) != 0) {
+        found += "a timer still runs\n";
+    }
+    return found;
+}
+
 void Win32TestHost::run(int ms)
 {
     pump_messages(ms, [this] { dispatch(effEditIdle); });
@@ -240,6 +260,14 @@ void Win32TestHost::click(skinui::Point p)
     run(20);
     release(p);
     run(20);
+}
+
+void Win32TestHost::wheel(skinui::Point p, int delta, WPARAM keys)
+{
+    POINT s{p.x, p.y};
+    ClientToScreen(editor_window(), &s);
+    PostMessageA(editor_window(), WM_MOUSEWHEEL, MAKEWPARAM(keys, static_cast<WORD>(static_cast<SHORT>(delta))),
+                 MAKELPARAM(s.x, s.y));
 }
 
 void Win32TestHost::repaint_editor()

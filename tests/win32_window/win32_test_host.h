@@ -59,6 +59,9 @@ public:
     std::vector<HWND> editor_windows() const;
     // The plug-in's window class name, as seen while its window was open.
     const std::string& editor_class() const { return editor_class_; }
+    // What a closed editor left behind (its windows, its window classes, a running
+    // window-less timer, watched for `timer_ms`), one line each; empty when nothing.
+    std::string leftovers(int timer_ms = 120) const;
 
     // Posted input at window coordinates of the plug-in's window.
     void post(UINT msg, WPARAM flags, skinui::Point p);
@@ -66,6 +69,9 @@ public:
     void release(skinui::Point p, WPARAM flags = 0) { post(WM_LBUTTONUP, flags, p); }
     void move(skinui::Point p, WPARAM flags = MK_LBUTTON) { post(WM_MOUSEMOVE, flags, p); }
     void click(skinui::Point p);
+    // A turn of the wheel by `delta` (120 a notch) with the pointer at window point `p`;
+    // the system gives the wheel's position on the screen.
+    void wheel(skinui::Point p, int delta, WPARAM keys = 0);
     // Puts the real cursor at window point `p` of the plug-in's window.
     void put_cursor(skinui::Point p);
     skinui::Point cursor() const;

@@ -6,41 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "editor/kestrel_gui.h"
-#include "frame/kestrel_instance.h"
-#include "skinui/window_offscreen.h"
+#include "tests/support/offscreen_reference.h"
 #include "tests/x11/x11_test_host.h"
+#include "tools/editorshot/offscreen_editor.h"
 
 namespace kestrel_test {
 namespace {
-
-skinui::WindowOffscreen* g_offscreen = nullptr;
-
-VstIntPtr KESTREL_VST_CALL version_host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
-
-// The start-up picture of the product editor, drawn off-screen in an instance built
-// through the same entry.
-skinui::DefaultRenderingBuffer offscreen_start_up()
-{
-    AEffect* effect = fxbase::kestrel_entry(version_host, [] {
-        return std::unique_ptr<fxbase::GuiInterface>(std::make_unique<KestrelGui>([](int w, int h) {
-            auto window = std::make_unique<skinui::WindowOffscreen>(w, h);
-            g_offscreen = window.get();
-            return window;
-        }));
-    });
-    EXPECT_NE(effect, nullptr);
-    int parent = 0;
-    effect->dispatcher(effect, effEditOpen, 0, 0, &parent, 0.0f);
-    effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0.0f);
-    g_offscreen->advance(2.0);
-    g_offscreen->paint_all();
-    skinui::DefaultRenderingBuffer frame = g_offscreen->frame();
-    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
-    return frame;
-}
 
 TEST(X11ProductEditor, OpensShowsTheStartUpPictureAndCloses)
 {
@@ -60,16 +31,10 @@ TEST(X11ProductEditor, OpensShowsTheStartUpPictureAndCloses)
         host.idle(6, 20);
         host.expose_editor();
         const skinui::DefaultRenderingBuffer shown = host.capture(KestrelGui::k_width, KestrelGui::k_height);
-        const skinui::DefaultRenderingBuffer expected = offscreen_start_up();
-        int differ = 0;
-        for (int y = 0; y < expected.height(); ++y) {
-            for (int x = 0; x < expected.width(); ++x) {
-                if ((shown.at(x, y) & 0xFFFFFF) != (expected.at(x, y) & 0xFFFFFF) && differ++ == 0) {
-                    ADD_FAILURE() << "first difference at (" << x << ", " << y << ")";
-                }
-            }
-        }
-        EXPECT_EQ(differ, 0);
+        editorshot::OffscreenEditor offscreen;
+        ASSERT_TRUE(offscreen.ok());
+        const skinui::DefaultRenderingBuffer expected = offscreen.settled_frame();
+        EXPECT_TRUE(same_pixels(shown, expected));
 
         // The wheel over the "Fdbk Amount" knob (internal and host index 7) raises it a notch.
         const float before = host.get_parameter(7);

@@ -1,184 +1,15 @@
 #include "tests/x11/x11_test_host.h"
 
-#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
-#include <dlfcn.h>
-
-#include <algorithm>
-#include <bit>
-#include <chrono>
-#include <thread>
 
 namespace kestrel_test {
 
-namespace {
-
-std::atomic<int> g_errors{0};
-X11TestHost* g_host = nullptr;  // the host callback has no user pointer before the record exists
-
-std::vector<Window> children_of(Display* display, Window window)
-{
-    Window root = 0;
-    Window parent = 0;
-    Window* list = nullptr;
-    unsigned count = 0;
-    std::vector<Window> result;
-    if (XQueryTree(display, window, &root, &parent, &list, &count) != 0 && list != nullptr) {
-        result.assign(list, list + count);
-        XFree(list);
-    }
-    return result;
-}
-
-int count_error(Display*, XErrorEvent*)
-{
-    ++g_errors;
-    return 0;
-}
-
-}  // namespace
-
-int X11TestHost::error_count() { return g_errors.load(); }
-
-bool X11TestHost::handler_is_ours()
-{
-    const XErrorHandler current = XSetErrorHandler(count_error);
-    return current == count_error;
-}
-
-VstIntPtr KESTREL_VST_CALL X11TestHost::host_callback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*,
-                                                      float opt)
-{
-    switch (opcode) {
-    case audioMasterVersion:
-        return 2400;
-    case audioMasterAutomate:
-        if (g_host != nullptr) {
-            g_host->last_index_ = index;
-            g_host->last_value_ = opt;
-            ++g_host->automate_count_;
-        }
-        return 0;
-    default:
-        return 0;
-    }
-}
-
-X11TestHost::X11TestHost(const char* plugin_path)
-{
-    XSetErrorHandler(count_error);
-    display_ = XOpenDisplay(nullptr);
-    if (display_ == nullptr) {
-        failure_ = "no X display";
-        return;
-    }
-    const int screen = DefaultScreen(display_);
-    top_ = XCreateSimpleWindow(display_, RootWindow(display_, screen), 0, 0, 480, 340, 0, 0, 0x202020);
-    XMapRaised(display_, top_);
-    XSync(display_, False);
-    root_children_ = children_of(display_, DefaultRootWindow(display_));
-    library_ = dlopen(plugin_path, RTLD_NOW | RTLD_LOCAL);
-    if (library_ == nullptr) {
-        failure_ = dlerror();
-        return;
-    }
-    auto entry = reinterpret_cast<VstPluginEntryProc>(dlsym(library_, "VSTPluginMain"));
-    if (entry == nullptr) {
-        failure_ = "no VSTPluginMain";
-        return;
-    }
-    g_host = this;
-    effect_ = entry(host_callback);
-    if (effect_ == nullptr) {
-        failure_ = "the plug-in made no instance";
-    } else {
-        dispatch(effOpen);
-        dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f);
-        dispatch(effSetBlockSize, 0, 256);
-        dispatch(effMainsChanged, 0, 1);
-    }
-}
-
-X11TestHost::~X11TestHost()
-{
-    if (effect_ != nullptr) {
-        dispatch(effEditClose);
-        dispatch(effMainsChanged, 0, 0);
-        dispatch(effClose);
-    }
-    g_host = nullptr;
-    if (library_ != nullptr) {
-        dlclose(library_);
-    }
-    if (display_ != nullptr) {
-        XDestroyWindow(display_, top_);
-        XCloseDisplay(display_);
-    }
-}
-
-VstIntPtr X11TestHost::dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
-{
-    return effect_->dispatcher(effect_, opcode, index, value, ptr, opt);
-}
-
-bool X11TestHost::open_editor()
-{
-    const bool opened = dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<std::uintptr_t>(top_))) != 0;
-    idle(4);
-    return opened;
-}
-
-void X11TestHost::idle(int count, int pause_ms)
-{
-    for (int i = 0; i < count; ++i) {
-        XSync(display_, False);
-        dispatch(effEditIdle);
-        std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
-    }
-    XSync(display_, False);
-}
-
-std::vector<Window> X11TestHost::children()
-{
-    XSync(display_, False);
-    return children_of(display_, top_);
-}
-
-skinui::DefaultRenderingBuffer X11TestHost::capture(int width, int height)
-{
-    skinui::DefaultRenderingBuffer pixels(width, height);
-    const std::vector<Window> kids = children();
-    if (kids.empty()) {
-        return pixels;
-    }
-    XImage* image = XGetImage(display_, kids.front(), 0, 0, static_cast<unsigned>(width),
-                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
-    if (image == nullptr) {
-        return pixels;
-    }
-    auto component = [](unsigned long value, unsigned long mask) {
-        const int shift = std::countr_zero(mask);
-        const int bits = std::popcount(mask);
-        const unsigned long v = (value & mask) >> shift;
-        return static_cast<int>(bits >= 8 ? v >> (bits - 8) : v << (8 - bits));
-    };
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const unsigned long v = XGetPixel(image, x, y);
-            pixels.at(x, y) = skinui::make_pixel(component(v, image->red_mask), component(v, image->green_mask),
-                                                 component(v, image->blue_mask));
-        }
-    }
-    XDestroyImage(image);
-    return pixels;
-}
-
 void X11TestHost::key(unsigned long keysym)
 {
-    const KeyCode code = XKeysymToKeycode(display_, keysym);
-    XTestFakeKeyEvent(display_, code, True, CurrentTime);
-    XTestFakeKeyEvent(display_, code, False, CurrentTime);
-    XSync(display_, False);
+    const KeyCode code = XKeysymToKeycode(display(), keysym);
+    XTestFakeKeyEvent(display(), code, True, CurrentTime);
+    XTestFakeKeyEvent(display(), code, False, CurrentTime);
+    XSync(display(), False);
 }
 
 void X11TestHost::type(const std::string& text)
@@ -190,65 +21,26 @@ void X11TestHost::type(const std::string& text)
     }
 }
 
-std::vector<Window> X11TestHost::popups()
-{
-    XSync(display_, False);
-    std::vector<Window> result;
-    for (Window w : children_of(display_, DefaultRootWindow(display_))) {
-        if (w != top_ && std::find(root_children_.begin(), root_children_.end(), w) == root_children_.end()) {
-            result.push_back(w);
-        }
-    }
-    return result;
-}
-
-bool X11TestHost::screen_rect(Window w, int& x, int& y, int& width, int& height)
-{
-    Window root = 0;
-    int wx = 0;
-    int wy = 0;
-    unsigned ww = 0;
-    unsigned wh = 0;
-    unsigned border = 0;
-    unsigned depth = 0;
-    if (XGetGeometry(display_, w, &root, &wx, &wy, &ww, &wh, &border, &depth) == 0) {
-        return false;
-    }
-    Window child = 0;
-    XTranslateCoordinates(display_, w, root, 0, 0, &x, &y, &child);
-    width = static_cast<int>(ww);
-    height = static_cast<int>(wh);
-    return true;
-}
-
-void X11TestHost::expose_editor()
-{
-    for (Window w : children()) {
-        XClearArea(display_, w, 0, 0, 0, 0, True);
-    }
-    idle(2);
-}
-
 void X11TestHost::move_to(int x, int y)
 {
     int root_x = 0;
     int root_y = 0;
     Window child = 0;
-    XTranslateCoordinates(display_, top_, DefaultRootWindow(display_), x, y, &root_x, &root_y, &child);
-    XTestFakeMotionEvent(display_, DefaultScreen(display_), root_x, root_y, CurrentTime);
-    XSync(display_, False);
+    XTranslateCoordinates(display(), top(), DefaultRootWindow(display()), x, y, &root_x, &root_y, &child);
+    XTestFakeMotionEvent(display(), DefaultScreen(display()), root_x, root_y, CurrentTime);
+    XSync(display(), False);
 }
 
 void X11TestHost::move_by(int dx, int dy)
 {
-    XTestFakeRelativeMotionEvent(display_, dx, dy, CurrentTime);
-    XSync(display_, False);
+    XTestFakeRelativeMotionEvent(display(), dx, dy, CurrentTime);
+    XSync(display(), False);
 }
 
 void X11TestHost::button(unsigned button, bool press)
 {
-    XTestFakeButtonEvent(display_, button, press ? True : False, CurrentTime);
-    XSync(display_, False);
+    XTestFakeButtonEvent(display(), button, press ? True : False, CurrentTime);
+    XSync(display(), False);
 }
 
 }  // namespace kestrel_test
