@@ -36,9 +36,13 @@ void GuiLfo::build()
     depth_box_->set_editable(true);
     period_box_->set_editable(true);
 
-    wave_listener_ = &keep(std::make_shared<NumValCtrlListener>(gui_));
-    depth_listener_ = &keep(std::make_shared<NumValCtrlListener>(gui_));
-    period_listener_ = &keep(std::make_shared<LfoPerCtrlListener>(gui_, fxbase::ParamLfoPer::get_musical_periods()));
+    // A press on an LFO control does not change the selection, but it is a touch of
+    // that LFO parameter (auto-bind's target).
+    const auto touch = [this](int index) { gui_.report_touch(index); };
+    wave_listener_ = &keep(std::make_shared<NumValCtrlListener>(gui_, touch));
+    depth_listener_ = &keep(std::make_shared<NumValCtrlListener>(gui_, touch));
+    period_listener_ =
+        &keep(std::make_shared<LfoPerCtrlListener>(gui_, fxbase::ParamLfoPer::get_musical_periods(), touch));
     depth_box_listener_ = &keep(std::make_shared<NumValTbListener>(gui_));
     period_box_listener_ = &keep(std::make_shared<NumValTbListener>(gui_));
     depth_box_listener_->set_target(depth_);

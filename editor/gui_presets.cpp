@@ -25,4 +25,7 @@ void GuiPresets::build()
                           [&c](TextBox& t) { ControlStyle::text_box(c, t, "FONT_03", k_name_size, 0); });
     fade_box_ = &add<TextBox>(group, k_fade_at,
                               [&c](TextBox& t) { ControlStyle::text_box(c, t, "FONT_03", k_fade_size, 1); });
+    // The preset's name and the fade time are typed in place.
+    name_->set_editable(true);
+    fade_box_->set_editable(true);
 }

@@ -4,6 +4,7 @@
 #include "dsp/kestrel_dsp.h"
 #include "editor/gui_edit.h"
 #include "editor/gui_effect.h"
+#include "editor/gui_functions.h"
 #include "editor/gui_info.h"
 #include "editor/gui_lfo.h"
 #include "editor/gui_presets.h"
@@ -155,11 +156,19 @@ void KestrelGui::set_default_state()
     tempo_->sync_listener().update();
     selected_ = nullptr;
     select_param(k_first_selected);
+    if (functions_ == nullptr && host_gui_ != nullptr) {
+        functions_ = std::make_unique<GuiFunctions>(*this);
+    }
 }
 
 void KestrelGui::deinit()
 {
     close();
+    // Before the plug-in destroys the DSP and the MIDI manager it points at.
+    if (functions_ != nullptr) {
+        functions_->on_deinit();
+        functions_.reset();
+    }
 }
 
 void KestrelGui::get_size(int& width, int& height) const
@@ -182,6 +191,9 @@ int KestrelGui::open(void* parent_window)
 
 void KestrelGui::close()
 {
+    if (functions_ != nullptr) {
+        functions_->on_close();
+    }
     if (window_ != nullptr) {
         window_->close();
     }
@@ -226,7 +238,10 @@ void KestrelGui::show_tempo(float)
 
 NumValCtrlListener& KestrelGui::add_param_control(int index, ControlInterface& ctrl, bool has_lfo)
 {
-    auto listener = std::make_shared<NumValCtrlListener>(*this, [this](int k) { select_param(k); });
+    auto listener = std::make_shared<NumValCtrlListener>(*this, [this](int k) {
+        select_param(k);
+        report_touch(k);
+    });
     listener->bind(&ctrl, index);
     ctrl.set_listener(listener.get());
     register_control(*listener);
@@ -312,6 +327,13 @@ void KestrelGui::select_param(int index)
     }
 }
 
+void KestrelGui::report_touch(int index)
+{
+    if (functions_ != nullptr) {
+        functions_->touch(index);
+    }
+}
+
 void KestrelGui::on_tick()
 {
     for (MetaControl& m : metas_) {
@@ -326,4 +348,7 @@ void KestrelGui::on_tick()
     }
     tempo_->sync_listener().update();
     lfo_->refresh_period_text();
+    if (functions_ != nullptr) {
+        functions_->on_tick();
+    }
 }

@@ -25,6 +25,7 @@
 
 class GuiEdit;
 class GuiEffect;
+class GuiFunctions;
 class GuiInfo;
 class GuiLfo;
 class GuiPresets;
@@ -87,6 +88,9 @@ public:
     GuiLfo& use_lfo() { return *lfo_; }
     GuiEdit& use_edit() { return *edit_; }
     GuiInfo& use_info() { return *info_; }
+    // The presets, the setup menu, the About box and auto-bind: made by
+    // set_default_state (null before, or without a host bridge), dropped by deinit.
+    GuiFunctions* get_functions() const { return functions_.get(); }
     // The control that carries the editor's timer; its listeners hear each tick.
     GuiTick& use_tick() { return tick_; }
     // The product's DSP behind get_dsp(), or null.
@@ -112,6 +116,8 @@ public:
     int get_selected() const;
     // The LFO state manager of the selected parameter, or null.
     NumParamMgrKestrel* get_selected_mgr() const;
+    // The user pressed the control of parameter `index` (auto-bind's target).
+    void report_touch(int index);
 
 private:
     struct MetaControl {
@@ -159,4 +165,6 @@ private:
     std::unique_ptr<GuiLfo> lfo_;
     std::unique_ptr<GuiEdit> edit_;
     std::unique_ptr<GuiInfo> info_;
+    // Last: its listeners sit on the panels' controls.
+    std::unique_ptr<GuiFunctions> functions_;
 };

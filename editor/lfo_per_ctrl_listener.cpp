@@ -7,9 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
-LfoPerCtrlListener::LfoPerCtrlListener(fxbase::GuiInterface& gui, std::span<const double> periods)
-    : NumValCtrlListener(gui)
+LfoPerCtrlListener::LfoPerCtrlListener(fxbase::GuiInterface& gui, std::span<const double> periods, Select on_select)
+    : NumValCtrlListener(gui, std::move(on_select))
 {
     if (periods.size() >= 2 && periods.front() > 0.0 && periods.back() > periods.front()) {
         const double span = std::log(periods.back() / periods.front());

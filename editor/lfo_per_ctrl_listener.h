@@ -9,8 +9,9 @@
 
 class LfoPerCtrlListener : public NumValCtrlListener {
 public:
-    // `periods`: the musical periods p0 < ... < p(n-1) in beats.
-    LfoPerCtrlListener(fxbase::GuiInterface& gui, std::span<const double> periods);
+    // `periods`: the musical periods p0 < ... < p(n-1) in beats; `on_select` as for any
+    // parameter control.
+    LfoPerCtrlListener(fxbase::GuiInterface& gui, std::span<const double> periods, Select on_select = {});
 
     // The knob positions of the periods: ln(p / p0) / ln(p(n-1) / p0), within 0..1.
     const std::vector<double>& get_detents() const { return detents_; }

@@ -115,6 +115,16 @@ void PresetManager::set_time_decimals(int decimals)
     time_display_listener_.show(time_fader_listener_.get_fade_time());
 }
 
+bool PresetManager::is_fading() const
+{
+    for (const auto& l : number_listeners_) {
+        if (l->is_fading()) {
+            return true;
+        }
+    }
+    return selector_listener_.is_fading();
+}
+
 PresetNumberListener* PresetManager::use_number_listener(int i) const
 {
     return i >= 0 && static_cast<std::size_t>(i) < number_listeners_.size()

@@ -67,6 +67,10 @@ public:
     void set_time_decimals(int decimals);
 
     int get_cur_prog() const { return ctx_.cur_prog; }
+    // Ends every running fade where it stands (the editor closes: its window takes the
+    // fades' timers away).
+    void stop_fades() { ctx_.stop_all_fades(); }
+    bool is_fading() const;
     double get_fade_time() const { return ctx_.get_fade_time(); }
     const BankManager& use_bank() const { return bank_; }
     sys::FileSelector& use_bank_selector() { return selector_; }

@@ -8,6 +8,7 @@
 #include "frame/vst2_abi.h"
 #include "skinui/control_interface.h"
 #include "skinui/window_offscreen.h"
+#include "tests/presets_setup/test_scopes.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,10 @@ protected:
     // The parameter's text as the editor writes it (the plug-in's own conversion).
     std::string param_text(int index);
 
+    // The instance reads and stores its per-user options (mouse mode, MIDI options) in a
+    // store of the test's own, not the user's.
+    presets_test::TempDir store_dir_{"editor"};
+    presets_test::ConfigHome home_{store_dir_.file("config")};
     AEffect* effect_ = nullptr;
     KestrelGui* gui_ = nullptr;
     skinui::WindowOffscreen* window_ = nullptr;
