@@ -22,7 +22,12 @@ bool same_key(const char* key, const char* name)
 
 }  // namespace
 
-KestrelDsp::KestrelDsp() : comb_(synth_) {}
+KestrelDsp::KestrelDsp() : comb_(synth_)
+{
+    // Room for any program name, so that taking one on a host's program change (which
+    // some hosts send from their audio thread) never allocates.
+    program_name_.reserve(fxbase::ProgramSlot::name_field_size);
+}
 
 int KestrelDsp::init()
 {

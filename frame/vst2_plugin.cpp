@@ -179,6 +179,8 @@ void Vst2Plugin::setProgram(VstInt32 program)
     sync_current_program();
     cur_program_ = program;
     apply_program(bank_.use_prog(program), kHostProgram, true, false);
+    // The sound is now this program: the editor shows its name and stores it with a preset.
+    dsp_->set_program_name(bank_.use_prog(program).get_name());
 }
 
 void Vst2Plugin::reapply_current_program()
@@ -187,6 +189,7 @@ void Vst2Plugin::reapply_current_program()
         live_dirty_[k].store(0, std::memory_order_relaxed);
     }
     apply_program(bank_.use_prog(cur_program_), kHostProgram, true, false);
+    dsp_->set_program_name(bank_.use_prog(cur_program_).get_name());
 }
 
 void Vst2Plugin::setProgramName(const char* name)

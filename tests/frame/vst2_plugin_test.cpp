@@ -476,6 +476,8 @@ TEST_F(Vst2PluginTest, ProgramsAreListedSelectedRenamedAndCopied)
     dispatch(effSetProgram, 0, 2);
     EXPECT_EQ(dispatch(effGetProgram), 2);
     EXPECT_FLOAT_EQ(effect->getParameter(effect, 1), 0.3f);
+    // The sound takes the program's name too: the editor shows it and stores it with a preset.
+    EXPECT_EQ(dsp->program_name, "Program 2");
     // The host's program change reaches the editor with its priority, is not automated,
     // and releases each parameter: the host may write right away.
     ASSERT_EQ(seen.gui_changes.size(), 4u);
@@ -495,6 +497,7 @@ TEST_F(Vst2PluginTest, ProgramsAreListedSelectedRenamedAndCopied)
     EXPECT_FLOAT_EQ(effect->getParameter(effect, 3), 0.8f);
     dispatch(effSetProgram, 0, 2);
     EXPECT_FLOAT_EQ(effect->getParameter(effect, 3), 0.9f);
+    EXPECT_EQ(dsp->program_name, long_name);
 
     EXPECT_EQ(dispatch(effCopyProgram, 6), 1);
     EXPECT_EQ(text(effGetProgramNameIndexed, 6), long_name);
