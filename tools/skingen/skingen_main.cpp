@@ -445,7 +445,9 @@ void bkg_39(cairo_t* cr)
 {
     panel(cr, 242, 76);
     screw(cr, 235, 7);
-    rule(cr, caption(cr, "PRESETS", 6, 12) + 6, 182, 8);
+    // The rule stops either side of the fade knob's caption, which sits on its line.
+    rule(cr, caption(cr, "PRESETS", 6, 12) + 6, L::preset_knob.x - 13, 8);
+    rule(cr, L::preset_knob.x + 13, 182, 8);
     display_well(cr, 2, 17, 67, 36);
     use_font(cr, Face::condensed, 7);
     set(cr, label_dim);
