@@ -85,8 +85,8 @@ bool hex_exponent_negative(const char* first, const char* last)
 }
 
 // Enough for every double in fixed notation with a sane number of decimals.
-constexpr std::size_t kPrintRoom = 400;
-constexpr int kMaxDecimals = 40;
+constexpr std::size_t k_print_room = 400;
+constexpr int k_max_decimals = 40;
 
 std::size_t copy_out(char* dst, std::size_t size, const char* text, std::size_t length)
 {
@@ -100,8 +100,8 @@ std::size_t copy_out(char* dst, std::size_t size, const char* text, std::size_t 
 
 std::size_t print_as(char* dst, std::size_t size, double value, std::chars_format format, int precision)
 {
-    char text[kPrintRoom];
-    precision = precision < 0 ? 0 : (precision > kMaxDecimals ? kMaxDecimals : precision);
+    char text[k_print_room];
+    precision = precision < 0 ? 0 : (precision > k_max_decimals ? k_max_decimals : precision);
     const auto [end, ec] = std::to_chars(text, text + sizeof(text), value, format, precision);
     const std::size_t length = ec == std::errc() ? static_cast<std::size_t>(end - text) : 0;
     return copy_out(dst, size, text, length);
@@ -191,7 +191,7 @@ std::size_t print_general(char* dst, std::size_t size, double value, int digits)
 
 std::string fixed_text(double value, int decimals)
 {
-    char text[kPrintRoom];
+    char text[k_print_room];
     const std::size_t length = print_fixed(text, sizeof(text), value, decimals);
     return std::string(text, length < sizeof(text) ? length : sizeof(text) - 1);
 }

@@ -26,7 +26,7 @@ void append_text(std::string& out, std::string_view text)
 
 void check_nesting_throw(int level, const char* who)
 {
-    if (level >= ConfKeyStreamInterface::max_nesting)
+    if (level >= ConfKeyStreamInterface::k_max_nesting)
         throw std::runtime_error(std::string(who) + " : Keys nested too deep.");
 }
 
@@ -281,7 +281,7 @@ void ConfKeyContentMulti::do_write_to_string(std::string& out, int level) const
     if (level < 0)
         level = 0;
     check_nesting_throw(level, "basic::ConfKeyContentMulti::do_write_to_string()");
-    const bool one_per_line = m_values.size() > static_cast<std::size_t>(max_values_on_one_line);
+    const bool one_per_line = m_values.size() > static_cast<std::size_t>(k_max_values_on_one_line);
     const char sep = one_per_line ? '\n' : ' ';
     out += '{';
     out += sep;

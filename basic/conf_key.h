@@ -23,7 +23,7 @@ class ConfKeyStreamInterface {
 public:
     // Deepest nesting of multi keys and lists that is written and read. Deeper trees are
     // refused on both sides so that the reader never recurses without bound.
-    static constexpr int max_nesting = 256;
+    static constexpr int k_max_nesting = 256;
 
     virtual ~ConfKeyStreamInterface() = default;
 
@@ -183,7 +183,7 @@ private:
 class ConfKeyContentMulti : public ConfKeyContentInterface {
 public:
     // Lists longer than this are written one value per line.
-    static constexpr int max_values_on_one_line = 7;
+    static constexpr int k_max_values_on_one_line = 7;
 
     ConfKeyContentMulti() = default;
 

@@ -6,7 +6,7 @@ namespace {
 
 // read_key's answer when the tokens do not start with a name and "=": the caller turns it
 // into the code of its own context.
-constexpr int no_key = 1;
+constexpr int k_no_key = 1;
 
 bool is_separator(char c)
 {
@@ -67,7 +67,7 @@ int ConfKeyFactory::tokenize(std::string_view text)
         }
         if (in_quote) {
             m_tokens.clear();
-            return error_unterminated_quote;
+            return k_error_unterminated_quote;
         }
         flush();
         i = end + 1;
@@ -86,26 +86,26 @@ bool ConfKeyFactory::is_literal(std::size_t pos) const
     return pos < m_tokens.size() && !is_symbol(pos, '=') && !is_symbol(pos, '{') && !is_symbol(pos, '}');
 }
 
-// Reads one key at m_pos. Answers 0, no_key (nothing consumed that matters), or an error
+// Reads one key at m_pos. Answers 0, k_no_key (nothing consumed that matters), or an error
 // code; a multi key that fails half-way is still handed out in `key`.
 int ConfKeyFactory::read_key(std::unique_ptr<ConfKeyInterface>& key, int depth)
 {
     if (!is_literal(m_pos) || !is_symbol(m_pos + 1, '='))
-        return no_key;
+        return k_no_key;
     const std::string& name = m_tokens[m_pos].text;
     // Only names that the writer can write back are accepted.
     if (name.empty() || name.find_first_of("/\\") != std::string::npos)
-        return no_key;
+        return k_no_key;
 
     if (is_symbol(m_pos + 2, '{') && is_symbol(m_pos + 4, '=')) {
-        if (depth >= ConfKeyStreamInterface::max_nesting)
-            return error_too_deep;
+        if (depth >= ConfKeyStreamInterface::k_max_nesting)
+            return k_error_too_deep;
         auto multi = std::make_unique<ConfKeyMulti>(name);
         m_pos += 3;
         int code = 0;
         for (;;) {
             if (m_pos >= m_tokens.size()) {
-                code = error_bad_child;
+                code = k_error_bad_child;
                 break;
             }
             if (is_symbol(m_pos, '}')) {
@@ -115,8 +115,8 @@ int ConfKeyFactory::read_key(std::unique_ptr<ConfKeyInterface>& key, int depth)
             std::unique_ptr<ConfKeyInterface> child;
             code = read_key(child, depth + 1);
             multi->add_key(std::move(child));
-            if (code == no_key)
-                code = error_bad_child;
+            if (code == k_no_key)
+                code = k_error_bad_child;
             if (code != 0)
                 break;
         }
@@ -140,11 +140,11 @@ int ConfKeyFactory::read_key(std::unique_ptr<ConfKeyInterface>& key, int depth)
 int ConfKeyFactory::read_value(std::unique_ptr<ConfKeyContentInterface>& value, int depth)
 {
     if (m_pos >= m_tokens.size())
-        return error_missing_value;
+        return k_error_missing_value;
     if (is_symbol(m_pos, '{') && m_pos + 1 < m_tokens.size())
         return read_list(value, depth);
     if (!is_literal(m_pos))
-        return error_missing_string;
+        return k_error_missing_string;
     value = std::make_unique<ConfKeyContentString>(m_tokens[m_pos].text);
     ++m_pos;
     return 0;
@@ -153,27 +153,27 @@ int ConfKeyFactory::read_value(std::unique_ptr<ConfKeyContentInterface>& value, 
 // A list at m_pos (its "{"); `depth` counts the multi keys and lists around it.
 int ConfKeyFactory::read_list(std::unique_ptr<ConfKeyContentInterface>& value, int depth)
 {
-    if (depth >= ConfKeyStreamInterface::max_nesting)
-        return error_too_deep;
+    if (depth >= ConfKeyStreamInterface::k_max_nesting)
+        return k_error_too_deep;
     auto list = std::make_unique<ConfKeyContentMulti>();
     ++m_pos;
     for (;;) {
         if (m_pos >= m_tokens.size())
-            return error_list_unterminated;
+            return k_error_list_unterminated;
         if (is_symbol(m_pos, '}')) {
             ++m_pos;
             break;
         }
         if (is_symbol(m_pos, '{')) {
             if (m_pos + 1 >= m_tokens.size())
-                return error_list_unterminated;
+                return k_error_list_unterminated;
             std::unique_ptr<ConfKeyContentInterface> nested;
             const int code = read_list(nested, depth + 1);
             if (code != 0)
                 return code;
             list->add_value(std::move(nested));
         } else if (is_symbol(m_pos, '=')) {
-            return error_unexpected_entry;
+            return k_error_unexpected_entry;
         } else {
             list->add_string(m_tokens[m_pos].text);
             ++m_pos;
@@ -192,12 +192,12 @@ std::unique_ptr<ConfKeyInterface> ConfKeyFactory::create_from_text(std::string_v
 
     std::unique_ptr<ConfKeyInterface> root;
     const int code = read_key(root, 0);
-    if (code == no_key)
-        m_error = error_trailing_tokens;
+    if (code == k_no_key)
+        m_error = k_error_trailing_tokens;
     else if (code != 0)
         m_error = code;
     else if (m_pos < m_tokens.size())
-        m_error = error_trailing_tokens;
+        m_error = k_error_trailing_tokens;
     m_tokens.clear();
     m_tokens.shrink_to_fit();
     return root;

@@ -15,14 +15,14 @@ namespace basic {
 class ConfKeyFactory {
 public:
     // Error codes of create_from_text.
-    static constexpr int error_trailing_tokens = -1015;   // tokens after the root, or no "name =" at the root
-    static constexpr int error_missing_string = -1016;    // a data key's string value is missing
-    static constexpr int error_list_unterminated = -1017; // a list runs out of tokens
-    static constexpr int error_missing_value = -1018;     // a data key's value is missing
-    static constexpr int error_bad_child = -1019;         // a multi key's child cannot be read, or its body is unterminated
-    static constexpr int error_unterminated_quote = -1020; // a line ends inside double quotes
-    static constexpr int error_unexpected_entry = -1024;  // an entry of an unexpected kind ("=" inside a list)
-    static constexpr int error_too_deep = -1025;          // multi keys and lists nested deeper than max_nesting
+    static constexpr int k_error_trailing_tokens = -1015;   // tokens after the root, or no "name =" at the root
+    static constexpr int k_error_missing_string = -1016;    // a data key's string value is missing
+    static constexpr int k_error_list_unterminated = -1017; // a list runs out of tokens
+    static constexpr int k_error_missing_value = -1018;     // a data key's value is missing
+    static constexpr int k_error_bad_child = -1019;         // a multi key's child cannot be read, or its body is unterminated
+    static constexpr int k_error_unterminated_quote = -1020; // a line ends inside double quotes
+    static constexpr int k_error_unexpected_entry = -1024;  // an entry of an unexpected kind ("=" inside a list)
+    static constexpr int k_error_too_deep = -1025;          // multi keys and lists nested deeper than k_max_nesting
 
     // Reads `text`. Answers the root key (caller owns it), or null; get_error() then tells
     // 0 on success (null for a text without tokens) or a negative code above. A partly

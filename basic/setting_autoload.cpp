@@ -31,24 +31,24 @@ SettingAutoload::SettingAutoload(basic::SettingMgrInterface& mgr, const std::str
 void SettingAutoload::set_latest_file(const std::string& path)
 {
     sys::PersistentKeyList key(key_path_, true);
-    key.write(latest_file_name, path);
+    key.write(k_latest_file_name, path);
 }
 
 void SettingAutoload::set_autoload(bool on)
 {
     sys::PersistentKeyList key(key_path_, true);
-    key.write(autoload_name, on ? "1" : "0");
+    key.write(k_autoload_name, on ? "1" : "0");
 }
 
 bool SettingAutoload::get_latest_file(std::string& path) const
 {
-    return read_value(key_path_, latest_file_name, path) == 0;
+    return read_value(key_path_, k_latest_file_name, path) == 0;
 }
 
 bool SettingAutoload::get_autoload() const
 {
     std::string value;
-    return read_value(key_path_, autoload_name, value) == 0 && !value.empty() && value[0] != '0';
+    return read_value(key_path_, k_autoload_name, value) == 0 && !value.empty() && value[0] != '0';
 }
 
 int SettingAutoload::run_autoload()
@@ -60,7 +60,7 @@ int SettingAutoload::run_autoload()
     try {
         return mgr_->load_from_file(path);
     } catch (const std::exception&) {
-        return basic::SettingMgrInterface::error_read;
+        return basic::SettingMgrInterface::k_error_read;
     }
 }
 

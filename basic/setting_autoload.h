@@ -13,8 +13,8 @@ namespace fxbase {
 // <base path>/Autoload/. User-interface thread.
 class SettingAutoload {
 public:
-    static constexpr const char* latest_file_name = "LatestConfigFile";
-    static constexpr const char* autoload_name = "LatestConfigAutoload";
+    static constexpr const char* k_latest_file_name = "LatestConfigFile";
+    static constexpr const char* k_autoload_name = "LatestConfigAutoload";
 
     // `mgr` (not owned) loads the file; `base_path` is "maker/product".
     SettingAutoload(basic::SettingMgrInterface& mgr, const std::string& base_path);

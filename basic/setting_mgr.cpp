@@ -24,7 +24,7 @@ SettingMgr::SettingMgr(const std::string& plugin_name, double plugin_version, co
 void SettingMgr::check_loaded_root(basic::ConfKeyMulti& root, const std::string& /*path*/, int& error)
 {
     if (error == 0 && root.get_name() != section_name_) {
-        error = error_wrong_section;
+        error = k_error_wrong_section;
     }
 }
 

@@ -13,7 +13,7 @@ namespace fxbase {
 class SettingMgr : public basic::SettingMgrInterface {
 public:
     // A file whose root is named otherwise belongs to another product.
-    static constexpr int error_wrong_section = -3071;
+    static constexpr int k_error_wrong_section = -3071;
 
     // The product's "plugin_name", "plugin_version" and "manufacturer", as the DSP
     // answers them.

@@ -24,19 +24,19 @@ int read_text(const std::string& path, std::string& text)
 {
     File file(std::fopen(path.c_str(), "rb"));
     if (!file) {
-        return SettingMgrInterface::error_open_read;
+        return SettingMgrInterface::k_error_open_read;
     }
     std::string raw;
     char buffer[4096];
     for (;;) {
         const std::size_t n = std::fread(buffer, 1, sizeof(buffer), file.get());
         raw.append(buffer, n);
-        if (static_cast<long long>(raw.size()) > SettingMgrInterface::max_file_size) {
-            return SettingMgrInterface::error_read;
+        if (static_cast<long long>(raw.size()) > SettingMgrInterface::k_max_file_size) {
+            return SettingMgrInterface::k_error_read;
         }
         if (n < sizeof(buffer)) {
             if (std::ferror(file.get())) {
-                return SettingMgrInterface::error_read;
+                return SettingMgrInterface::k_error_read;
             }
             break;
         }
@@ -89,18 +89,18 @@ int SettingMgrInterface::save_to_file(const std::string& path)
         // A name or value that the format cannot carry throws here; the file stays as it was.
         root.do_write_to_string(text, 0);
     } catch (const std::exception&) {
-        return error_write;
+        return k_error_write;
     }
     text += '\n';
 
     // Text mode: the line ends of the system the file is written on.
     File file(std::fopen(path.c_str(), "w"));
     if (!file) {
-        return error_open_write;
+        return k_error_open_write;
     }
     const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
     const bool closed = std::fclose(file.release()) == 0;
-    return written && closed ? 0 : error_write;
+    return written && closed ? 0 : k_error_write;
 }
 
 int SettingMgrInterface::load_from_file(const std::string& path)
@@ -114,10 +114,10 @@ int SettingMgrInterface::load_from_file(const std::string& path)
     std::unique_ptr<ConfKeyInterface> key = factory.create_from_text(text);
     // A root read only part of the way is refused: a broken file changes nothing.
     if (factory.get_error() != 0) {
-        return factory.get_error() + reader_code_offset;
+        return factory.get_error() + k_reader_code_offset;
     }
     if (!key) {
-        return reader_code_offset;  // an empty file: the reader's code 0 minus 1024
+        return k_reader_code_offset;  // an empty file: the reader's code 0 minus 1024
     }
     std::unique_ptr<ConfKeyMulti> root;
     if (auto* multi = dynamic_cast<ConfKeyMulti*>(key.get())) {
@@ -128,7 +128,7 @@ int SettingMgrInterface::load_from_file(const std::string& path)
         // An empty section reads back as a data key holding an empty list.
         root = std::make_unique<ConfKeyMulti>(data->get_name());
     } else {
-        return error_bad_root;
+        return k_error_bad_root;
     }
 
     try {
@@ -141,7 +141,7 @@ int SettingMgrInterface::load_from_file(const std::string& path)
         }
         after_load(*root, path, error);
     } catch (const std::exception&) {
-        return error != 0 ? error : error_read;
+        return error != 0 ? error : k_error_read;
     }
     return error;
 }

@@ -15,14 +15,14 @@ class SettingClientInterface;
 class SettingMgrInterface {
 public:
     // Error codes of save_to_file and load_from_file (a client's own code passes through).
-    static constexpr int error_bad_root = -1016;       // root neither a multi key nor an empty list
-    static constexpr int error_write = -1017;          // writing the file (or its text) failed
-    static constexpr int error_open_write = -1018;     // the file cannot be opened for writing
-    static constexpr int error_read = -1019;           // reading the file failed (or it is too big)
-    static constexpr int error_open_read = -1020;      // the file cannot be opened for reading
-    static constexpr int reader_code_offset = -1024;   // added to the key reader's code
+    static constexpr int k_error_bad_root = -1016;       // root neither a multi key nor an empty list
+    static constexpr int k_error_write = -1017;          // writing the file (or its text) failed
+    static constexpr int k_error_open_write = -1018;     // the file cannot be opened for writing
+    static constexpr int k_error_read = -1019;           // reading the file failed (or it is too big)
+    static constexpr int k_error_open_read = -1020;      // the file cannot be opened for reading
+    static constexpr int k_reader_code_offset = -1024;   // added to the key reader's code
     // Setting files are small; a larger file is refused as a read failure.
-    static constexpr long long max_file_size = 16LL * 1024 * 1024;
+    static constexpr long long k_max_file_size = 16LL * 1024 * 1024;
 
     virtual ~SettingMgrInterface() = default;
 

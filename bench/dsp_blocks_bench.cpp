@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kBlock = 64;
+constexpr int k_block = 64;
 
 // One voice of a SynthCore in "Classic", 220 Hz, full resonance of the bell, a damping
 // shelf. Argument 1: the comb frequency moves in every sub-block (a vibrato), so the
@@ -33,9 +33,9 @@ void BM_CombLoopStereo(benchmark::State& state)
     synth->set_reso(1.0f);
     synth->set_damping(0.5f);
     synth->set_mode(SynthCore::MODE_CLASSIC);
-    alignas(16) float in[2 * kBlock];
-    alignas(16) float out[2 * kBlock];
-    for (int i = 0; i < kBlock; ++i) {
+    alignas(16) float in[2 * k_block];
+    alignas(16) float out[2 * k_block];
+    for (int i = 0; i < k_block; ++i) {
         in[2 * i] = 0.3f * std::sin(0.1f * i);
         in[2 * i + 1] = 0.3f * std::cos(0.13f * i);
     }
@@ -44,10 +44,10 @@ void BM_CombLoopStereo(benchmark::State& state)
         if (moving) {
             synth->set_comb_freq(220.0f, 0.05f * std::sin(0.05f * static_cast<float>(block++)));
         }
-        synth->process_voices(out, in, kBlock, 0);
+        synth->process_voices(out, in, k_block, 0);
         benchmark::DoNotOptimize(out);
     }
-    state.SetItemsProcessed(state.iterations() * kBlock);
+    state.SetItemsProcessed(state.iterations() * k_block);
 }
 BENCHMARK(BM_CombLoopStereo)->Arg(0)->Arg(1);
 
@@ -59,8 +59,8 @@ void BM_SvfTwoStagesStereo(benchmark::State& state)
     }
     stage[0].set_params(1200.0f, 0.6f);
     stage[1].set_params(1200.0f, 0.5f);
-    float frames[2 * kBlock];
-    for (int i = 0; i < kBlock; ++i) {
+    float frames[2 * k_block];
+    for (int i = 0; i < k_block; ++i) {
         frames[2 * i] = 0.3f * std::sin(0.1f * i);
         frames[2 * i + 1] = 0.3f * std::cos(0.13f * i);
     }
@@ -70,13 +70,13 @@ void BM_SvfTwoStagesStereo(benchmark::State& state)
     for (auto _ : state) {
         dsp::SvfPipeline<SvfStage::kLowPass> pipe(lanes);
         pipe.first(dsp::load_frame(frames));
-        for (int i = 1; i < kBlock; ++i) {
+        for (int i = 1; i < k_block; ++i) {
             dsp::store_frame(frames + 2 * (i - 1), pipe.next(dsp::load_frame(frames + 2 * i)));
         }
-        dsp::store_frame(frames + 2 * (kBlock - 1), pipe.last());
+        dsp::store_frame(frames + 2 * (k_block - 1), pipe.last());
         benchmark::DoNotOptimize(frames);
     }
-    state.SetItemsProcessed(state.iterations() * kBlock);
+    state.SetItemsProcessed(state.iterations() * k_block);
 }
 BENCHMARK(BM_SvfTwoStagesStereo);
 
@@ -84,19 +84,19 @@ BENCHMARK(BM_SvfTwoStagesStereo);
 void BM_DistoShaperStereo(benchmark::State& state)
 {
     const dsp::DistoCurve& curve = dsp::DistoCurve::table();
-    alignas(16) float src[2 * kBlock];
-    alignas(16) float buf[2 * kBlock];
-    for (int i = 0; i < 2 * kBlock; ++i) {
+    alignas(16) float src[2 * k_block];
+    alignas(16) float buf[2 * k_block];
+    for (int i = 0; i < 2 * k_block; ++i) {
         src[i] = 3.0f * std::sin(0.07f * i);
     }
     for (auto _ : state) {
         DistoStage::Shaper shaper(curve, 1.5f, 0.001f, 0);
-        for (int i = 0; i < kBlock; i += 2) {
+        for (int i = 0; i < k_block; i += 2) {
             dsp::store4(buf + 2 * i, shaper.step2(dsp::load4(src + 2 * i)));
         }
         benchmark::DoNotOptimize(buf);
     }
-    state.SetItemsProcessed(state.iterations() * kBlock);
+    state.SetItemsProcessed(state.iterations() * k_block);
 }
 BENCHMARK(BM_DistoShaperStereo);
 
@@ -107,10 +107,10 @@ void BM_LfoSubBlock(benchmark::State& state)
     osc.set_waveform(static_cast<int>(state.range(0)));
     osc.set_period(0.37);
     for (auto _ : state) {
-        osc.advance(kBlock);
+        osc.advance(k_block);
         benchmark::DoNotOptimize(osc.value());
     }
-    state.SetItemsProcessed(state.iterations() * kBlock);
+    state.SetItemsProcessed(state.iterations() * k_block);
 }
 BENCHMARK(BM_LfoSubBlock)->Arg(LfoOscillator::kSine)->Arg(LfoOscillator::kRedNoise);
 

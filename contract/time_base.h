@@ -14,7 +14,7 @@ public:
     // Unit in which LFO periods are shown and typed.
     enum UnitMode : std::int32_t { UNIT_SECONDS = 0, UNIT_BEATS = 1, UNIT_MILLISECONDS = 2 };
 
-    static constexpr double DEFAULT_TEMPO = 120.0;
+    static constexpr double k_default_tempo = 120.0;
 
     std::int32_t get_unit_mode() const { return unit_mode_.load(std::memory_order_relaxed); }
     void set_unit_mode(std::int32_t mode) { unit_mode_.store(mode, std::memory_order_relaxed); }
@@ -25,7 +25,7 @@ public:
 
 private:
     std::atomic<std::int32_t> unit_mode_{UNIT_BEATS};
-    std::atomic<double> tempo_{DEFAULT_TEMPO};
+    std::atomic<double> tempo_{k_default_tempo};
 
     static_assert(std::atomic<double>::is_always_lock_free, "the audio thread reads the tempo");
 };

@@ -8,13 +8,13 @@
 
 namespace {
 
-constexpr double COMB_DEFAULT = 440.0;
-constexpr double FDBK_AMOUNT_DEFAULT = 0.5;
-constexpr double FDBK_FILT_DEFAULT = 1000.0;
-constexpr double FDBK_RESO_DEFAULT = 0.0;
-constexpr double FDBK_DAMP_DEFAULT = 1.0;
-constexpr float COMB_SMOOTHING = 0.05f;  // s
-constexpr int LFO_LEVEL = 100;           // the base's automation level 0 + 100
+constexpr double k_comb_default = 440.0;
+constexpr double k_fdbk_amount_default = 0.5;
+constexpr double k_fdbk_filt_default = 1000.0;
+constexpr double k_fdbk_reso_default = 0.0;
+constexpr double k_fdbk_damp_default = 1.0;
+constexpr float k_comb_smoothing = 0.05f;  // s
+constexpr int k_lfo_level = 100;           // the base's automation level 0 + 100
 
 }  // namespace
 
@@ -42,40 +42,40 @@ int CombStage::create_params(fxbase::PluginInternal& plugin)
     mode_.set_listener(this);
     plugin.register_param(mode_);
 
-    comb_.init_param(COMB_DEFAULT, 0, "Comb");
-    comb_lfo_.init(comb_, plugin, LFO_LEVEL, LFO_LEVEL, LFO_LEVEL);
+    comb_.init_param(k_comb_default, 0, "Comb");
+    comb_lfo_.init(comb_, plugin, k_lfo_level, k_lfo_level, k_lfo_level);
 
     polarity_.init_param(0.0, 0);
     polarity_.set_listener(this);
     plugin.register_param(polarity_);
 
-    fdbk_amount_.init_param(FDBK_AMOUNT_DEFAULT, 0, "Fdbk Amount");
-    fdbk_amount_lfo_.init(fdbk_amount_, plugin, LFO_LEVEL, LFO_LEVEL, LFO_LEVEL);
-    fdbk_filt_.init_param(FDBK_FILT_DEFAULT, 0, "Fdbk Filt");
-    fdbk_filt_lfo_.init(fdbk_filt_, plugin, LFO_LEVEL, LFO_LEVEL, LFO_LEVEL);
-    fdbk_reso_.init_param(FDBK_RESO_DEFAULT, 0, "Fdbk Filt Reso");
-    fdbk_reso_lfo_.init(fdbk_reso_, plugin, LFO_LEVEL, LFO_LEVEL, LFO_LEVEL);
-    fdbk_damp_.init_param(FDBK_DAMP_DEFAULT, 0, "Fdbk Filt Amnt");
-    fdbk_damp_lfo_.init(fdbk_damp_, plugin, LFO_LEVEL, LFO_LEVEL, LFO_LEVEL);
+    fdbk_amount_.init_param(k_fdbk_amount_default, 0, "Fdbk Amount");
+    fdbk_amount_lfo_.init(fdbk_amount_, plugin, k_lfo_level, k_lfo_level, k_lfo_level);
+    fdbk_filt_.init_param(k_fdbk_filt_default, 0, "Fdbk Filt");
+    fdbk_filt_lfo_.init(fdbk_filt_, plugin, k_lfo_level, k_lfo_level, k_lfo_level);
+    fdbk_reso_.init_param(k_fdbk_reso_default, 0, "Fdbk Filt Reso");
+    fdbk_reso_lfo_.init(fdbk_reso_, plugin, k_lfo_level, k_lfo_level, k_lfo_level);
+    fdbk_damp_.init_param(k_fdbk_damp_default, 0, "Fdbk Filt Amnt");
+    fdbk_damp_lfo_.init(fdbk_damp_, plugin, k_lfo_level, k_lfo_level, k_lfo_level);
 
-    for (int k = 0; k < NBR_LFO; ++k) {
+    for (int k = 0; k < k_nbr_lfo; ++k) {
         use_lfo(k).set_listener(this);
     }
-    comb_lfo_.set_smoothing_time(COMB_SMOOTHING);
+    comb_lfo_.set_smoothing_time(k_comb_smoothing);
     return 0;
 }
 
 void CombStage::set_sample_rate(float fs)
 {
     fs_ = fs;
-    for (int k = 0; k < NBR_LFO; ++k) {
+    for (int k = 0; k < k_nbr_lfo; ++k) {
         use_lfo(k).set_sample_rate(fs);
     }
 }
 
 void CombStage::reset()
 {
-    for (int k = 0; k < NBR_LFO; ++k) {
+    for (int k = 0; k < k_nbr_lfo; ++k) {
         use_lfo(k).reset(true);
     }
 }
@@ -83,13 +83,13 @@ void CombStage::reset()
 void CombStage::set_defaults()
 {
     mode_.set_real_and_notify(0.0);
-    comb_.set_real_and_notify(COMB_DEFAULT);
+    comb_.set_real_and_notify(k_comb_default);
     polarity_.set_real_and_notify(0.0);
-    fdbk_amount_.set_real_and_notify(FDBK_AMOUNT_DEFAULT);
-    fdbk_filt_.set_real_and_notify(FDBK_FILT_DEFAULT);
-    fdbk_reso_.set_real_and_notify(FDBK_RESO_DEFAULT);
-    fdbk_damp_.set_real_and_notify(FDBK_DAMP_DEFAULT);
-    for (int k = 0; k < NBR_LFO; ++k) {
+    fdbk_amount_.set_real_and_notify(k_fdbk_amount_default);
+    fdbk_filt_.set_real_and_notify(k_fdbk_filt_default);
+    fdbk_reso_.set_real_and_notify(k_fdbk_reso_default);
+    fdbk_damp_.set_real_and_notify(k_fdbk_damp_default);
+    for (int k = 0; k < k_nbr_lfo; ++k) {
         use_lfo(k).set_sub_defaults();
     }
 }

@@ -45,7 +45,7 @@ public:
 
     // The five LFO objects in the order Comb, Fdbk Amount, Fdbk Filt, Fdbk Filt Reso,
     // Fdbk Filt Amnt.
-    static constexpr int NBR_LFO = 5;
+    static constexpr int k_nbr_lfo = 5;
     FullLfoParamBase& use_lfo(int index);
 
 private:

@@ -13,8 +13,8 @@ namespace {
 using dsp::V2d;
 using dsp::V4f;
 
-constexpr float LIM_GAIN = 0.75f;
-constexpr float LIM_THRESHOLD = 0.5625f;  // mean square, LIM_GAIN squared
+constexpr float k_lim_gain = 0.75f;
+constexpr float k_lim_threshold = 0.5625f;  // mean square, k_lim_gain squared
 
 }  // namespace
 
@@ -32,8 +32,8 @@ void Voice::set_sample_rate(float fs)
     fs_ = fs;
     line_.set_sample_rate(fs);
     limiter_.set_sample_rate(fs);
-    limiter_.set_gain(LIM_GAIN);
-    limiter_.set_threshold(LIM_THRESHOLD);
+    limiter_.set_gain(k_lim_gain);
+    limiter_.set_threshold(k_lim_threshold);
     st_.limiter.load(limiter_);
     freq_limit_ = fs / 4.0f;
     pitch_.set_sample_rate(fs);
@@ -75,7 +75,7 @@ void Voice::set_polarity(bool negative)
 
 void Voice::set_fdbk_filt_freq(float hz)
 {
-    fdbk_filt_ = std::clamp(hz, FDBK_FILT_MIN, FDBK_FILT_MAX);
+    fdbk_filt_ = std::clamp(hz, k_fdbk_filt_min, k_fdbk_filt_max);
     freq_dirty_ = true;
 }
 
@@ -109,8 +109,8 @@ void Voice::compute_freq()
         // With negative feedback the comb sounds an octave below its loop frequency.
         f *= 2.0f;
     }
-    if (!(f >= LOWEST_FREQ)) {  // also catches NaN
-        f = LOWEST_FREQ;
+    if (!(f >= k_lowest_freq)) {  // also catches NaN
+        f = k_lowest_freq;
     } else if (f > freq_limit_) {
         f = freq_limit_;
     }
@@ -226,7 +226,7 @@ void Voice::kill()
 void Voice::release()
 {
     gate_ = false;
-    env_.set_time(RELEASE_TIME);
+    env_.set_time(k_release_time);
     env_.set_target(0.0f);
 }
 
@@ -239,7 +239,7 @@ struct Voice::LoopKernel {
     dsp::BiquadLanes bell[2];
     dsp::OnePoleLanes shelf[2];  // its previous input is the bell's previous output
     dsp::LimiterLanes limiter[2];
-    V2d threshold = dsp::splat2(LIM_THRESHOLD);
+    V2d threshold = dsp::splat2(k_lim_threshold);
 
     // Resonant bell, then the damping shelf, of voice v.
     V2d filters(int v, V2d y)
@@ -273,7 +273,7 @@ struct Voice::LoopKernel {
         if constexpr (Pair) {
             level = dsp::join(level, dsp::to_float(level_b));
         }
-        return yo * dsp::LimiterLanes::scale(level, LIM_GAIN, LIM_THRESHOLD) + x;
+        return yo * dsp::LimiterLanes::scale(level, k_lim_gain, k_lim_threshold) + x;
     }
 };
 
@@ -350,7 +350,7 @@ struct Voice::InputOffsets {
 void Voice::input_offsets(InputOffsets& o, int n, int lane) const
 {
     const int pos = plan_.pos;
-    const int second = gate_ ? plan_.len / 2 : MAX_BLOCK / 2;
+    const int second = gate_ ? plan_.len / 2 : k_max_block / 2;
     if (pos == 0) {
         o.put(0, 1e-20f * 5.0f, lane);
     }

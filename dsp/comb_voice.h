@@ -24,11 +24,11 @@ class SynthCore;
 
 class Voice final : public SVoiceEvalInterface {
 public:
-    static constexpr int MAX_BLOCK = dsp::kSubBlock;
-    static constexpr float LOWEST_FREQ = 20.0f;
-    static constexpr float FDBK_FILT_MIN = 20.0f;
-    static constexpr float FDBK_FILT_MAX = 20480.0f;
-    static constexpr float RELEASE_TIME = 0.15f;  // s
+    static constexpr int k_max_block = dsp::k_sub_block;
+    static constexpr float k_lowest_freq = 20.0f;
+    static constexpr float k_fdbk_filt_min = 20.0f;
+    static constexpr float k_fdbk_filt_max = 20480.0f;
+    static constexpr float k_release_time = 0.15f;  // s
 
     // The comb loop's bell and damping shelf designed for one set of settings. All
     // voices run with the same settings, so they share one design (their SynthCore keeps
@@ -150,7 +150,7 @@ private:
     float amplitude_ = 1.0f;
     float freq_limit_ = 11025.0f;
     bool gate_ = false;
-    LinearRamp env_{RELEASE_TIME, 1.0f};
+    LinearRamp env_{k_release_time, 1.0f};
     float freq_ = 440.0f;
     float loop_gain_ = 0.0f;
     float input_gain_ = 0.0f;

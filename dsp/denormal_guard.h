@@ -10,14 +10,14 @@ namespace dsp {
 
 class DenormalGuard {
 public:
-    DenormalGuard() : saved_(_mm_getcsr()) { _mm_setcsr(saved_ | FTZ | DAZ); }
+    DenormalGuard() : saved_(_mm_getcsr()) { _mm_setcsr(saved_ | k_ftz | k_daz); }
     ~DenormalGuard() { _mm_setcsr(saved_); }
     DenormalGuard(const DenormalGuard&) = delete;
     DenormalGuard& operator=(const DenormalGuard&) = delete;
 
 private:
-    static constexpr unsigned int FTZ = 0x8000;
-    static constexpr unsigned int DAZ = 0x0040;
+    static constexpr unsigned int k_ftz = 0x8000;
+    static constexpr unsigned int k_daz = 0x0040;
     unsigned int saved_;
 };
 

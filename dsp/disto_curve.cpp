@@ -12,9 +12,9 @@ double DistoCurve::curve(double x)
 
 DistoCurve::DistoCurve()
 {
-    double y[kSegments + 1];
-    double d[kSegments + 1];
-    for (int k = 0; k <= kSegments; ++k) {
+    double y[k_segments + 1];
+    double d[k_segments + 1];
+    for (int k = 0; k <= k_segments; ++k) {
         const double x = k - 16.0;
         y[k] = curve(x);
         d[k] = (curve(x + 1.0 / 2048.0) - curve(x - 1.0 / 2048.0)) * 1024.0;

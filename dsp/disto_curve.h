@@ -15,8 +15,8 @@ namespace dsp {
 
 class DistoCurve {
 public:
-    static constexpr int kSegments = 32;
-    static constexpr float kRange = 16.0f;  // table covers -16..16
+    static constexpr int k_segments = 32;
+    static constexpr float k_range = 16.0f;  // table covers -16..16
 
     static const DistoCurve& table();
 
@@ -27,14 +27,14 @@ public:
     // floor(x + 16) at x. A NaN becomes 0 so it cannot spread downstream.
     float shape(float x) const
     {
-        if (x > -kRange && x < kRange) {
-            const auto k = static_cast<unsigned>(static_cast<int>(x + kRange));  // truncation = floor here
-            return segments_.eval(k < kSegments ? k : kSegments - 1, x);
+        if (x > -k_range && x < k_range) {
+            const auto k = static_cast<unsigned>(static_cast<int>(x + k_range));  // truncation = floor here
+            return segments_.eval(k < k_segments ? k : k_segments - 1, x);
         }
-        if (x >= kRange) {
+        if (x >= k_range) {
             return high_limit_;
         }
-        if (x <= -kRange) {
+        if (x <= -k_range) {
             return low_limit_;
         }
         return 0.0f;
@@ -43,13 +43,13 @@ public:
 
     float low_limit() const { return low_limit_; }
     // The segments, for loops that evaluate several samples at once.
-    const CubicSegments<kSegments>& segments() const { return segments_; }
+    const CubicSegments<k_segments>& segments() const { return segments_; }
     float high_limit() const { return high_limit_; }
 
 private:
     DistoCurve();
 
-    CubicSegments<kSegments> segments_;
+    CubicSegments<k_segments> segments_;
     float low_limit_;
     float high_limit_;
 };

@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr double GAIN_DEFAULT = 1.0;
-constexpr float GAIN_SMOOTHING = 0.005f;  // s
-constexpr int LFO_LEVEL = 100;
+constexpr double k_gain_default = 1.0;
+constexpr float k_gain_smoothing = 0.005f;  // s
+constexpr int k_lfo_level = 100;
 
 }  // namespace
 
@@ -25,9 +25,9 @@ DistoStage::DistoStage() : curve_(dsp::DistoCurve::table()) {}
 
 int DistoStage::create_params(fxbase::PluginInternal& plugin)
 {
-    gain_.init_param(GAIN_DEFAULT, 0);
-    gain_lfo_.init(gain_, plugin, LFO_LEVEL, LFO_LEVEL, LFO_LEVEL);
-    gain_lfo_.set_smoothing_time(GAIN_SMOOTHING);
+    gain_.init_param(k_gain_default, 0);
+    gain_lfo_.init(gain_, plugin, k_lfo_level, k_lfo_level, k_lfo_level);
+    gain_lfo_.set_smoothing_time(k_gain_smoothing);
     return 0;
 }
 
@@ -44,7 +44,7 @@ void DistoStage::reset()
 
 void DistoStage::set_defaults()
 {
-    gain_.set_real_and_notify(GAIN_DEFAULT);
+    gain_.set_real_and_notify(k_gain_default);
     gain_lfo_.set_sub_defaults();
 }
 

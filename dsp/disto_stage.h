@@ -79,10 +79,10 @@ inline dsp::V4f DistoStage::Shaper::step2(dsp::V4f frames)
 {
     using dsp::V4f;
     using dsp::V4i;
-    const float range = dsp::DistoCurve::kRange;
+    const float range = dsp::DistoCurve::k_range;
     const V4f lo = dsp::splat(-range);
     const V4f hi = dsp::splat(range);
-    const V4i last = V4i{} + (dsp::DistoCurve::kSegments - 1);
+    const V4i last = V4i{} + (dsp::DistoCurve::k_segments - 1);
     const V4f x = frames * (g0_ + index_ * dg_);
     index_ += dsp::splat(2.0f);
     const V4i inside = (x > lo) & (x < hi);

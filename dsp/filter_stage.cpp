@@ -11,11 +11,11 @@
 
 namespace {
 
-constexpr double CUTOFF_DEFAULT = 1000.0;
-constexpr float CUTOFF_SMOOTHING = 0.05f;  // s
-constexpr float GAIN_SMOOTHING = 0.1f;     // s
-constexpr float METER_RELEASE = 0.25f;     // s
-constexpr int LFO_LEVEL = 100;
+constexpr double k_cutoff_default = 1000.0;
+constexpr float k_cutoff_smoothing = 0.05f;  // s
+constexpr float k_gain_smoothing = 0.1f;     // s
+constexpr float k_meter_release = 0.25f;     // s
+constexpr int k_lfo_level = 100;
 
 template <int Type>
 void run_sections(dsp::Svf4& s, float* pairs, int n)
@@ -52,10 +52,10 @@ FilterStage::FilterStage() = default;
 
 int FilterStage::create_params(fxbase::PluginInternal& plugin)
 {
-    cutoff_param_.init_param(CUTOFF_DEFAULT, 0, "Filt");
-    cutoff_lfo_.init(cutoff_param_, plugin, LFO_LEVEL, LFO_LEVEL, LFO_LEVEL);
+    cutoff_param_.init_param(k_cutoff_default, 0, "Filt");
+    cutoff_lfo_.init(cutoff_param_, plugin, k_lfo_level, k_lfo_level, k_lfo_level);
     reso_param_.init_param(0.0, 0, "Filt Reso");
-    reso_lfo_.init(reso_param_, plugin, LFO_LEVEL, LFO_LEVEL, LFO_LEVEL);
+    reso_lfo_.init(reso_param_, plugin, k_lfo_level, k_lfo_level, k_lfo_level);
     type_param_.init_param(0.0, 0);
     plugin.register_param(type_param_);
     volume_param_.init_param(1.0, 0);
@@ -65,11 +65,11 @@ int FilterStage::create_params(fxbase::PluginInternal& plugin)
     reso_lfo_.set_listener(this);
     type_param_.set_listener(this);
     volume_param_.set_listener(this);
-    cutoff_lfo_.set_smoothing_time(CUTOFF_SMOOTHING);
-    gain_.set_time(GAIN_SMOOTHING);
+    cutoff_lfo_.set_smoothing_time(k_cutoff_smoothing);
+    gain_.set_time(k_gain_smoothing);
     for (PeakFollower& f : follower_) {
         f.set_attack_time(0.0f);
-        f.set_release_time(METER_RELEASE);
+        f.set_release_time(k_meter_release);
     }
     flag_.notify(type_param_);
     return 0;
@@ -113,7 +113,7 @@ void FilterStage::reset()
 
 void FilterStage::set_defaults()
 {
-    cutoff_param_.set_real_and_notify(CUTOFF_DEFAULT);
+    cutoff_param_.set_real_and_notify(k_cutoff_default);
     reso_param_.set_real_and_notify(0.0);
     type_param_.set_real_and_notify(0.0);
     volume_param_.set_real_and_notify(1.0);

@@ -33,7 +33,7 @@ public:
         static double modify(double b, double v, double d) { return b + 0.5 * v * d; }
     };
     enum Type { TYPE_LP = 0, TYPE_BP = 1, TYPE_HP = 2, TYPE_PEAK = 3 };
-    static constexpr int NBR_LFO = 2;
+    static constexpr int k_nbr_lfo = 2;
 
     FilterStage();
 

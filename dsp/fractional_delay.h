@@ -50,16 +50,16 @@ inline SplitDelay split_delay(float delay)
 
 class FractionalDelayLine {
 public:
-    static constexpr int kChannels = 2;
-    static constexpr float kLowestFrequency = 20.0f;
-    static constexpr float kMaxSampleRate = 384000.0f;
+    static constexpr int k_channels = 2;
+    static constexpr float k_lowest_frequency = 20.0f;
+    static constexpr float k_max_sample_rate = 384000.0f;
     // Smallest power of two above the longest delay at the highest rate plus the taps.
-    static constexpr std::uint32_t kMaxLength = 32768;
-    static_assert((kMaxLength & (kMaxLength - 1)) == 0, "the buffer length must be a power of two");
-    static_assert(kMaxLength > static_cast<std::uint32_t>(kMaxSampleRate / kLowestFrequency) + 3 + 2,
+    static constexpr std::uint32_t k_max_length = 32768;
+    static_assert((k_max_length & (k_max_length - 1)) == 0, "the buffer length must be a power of two");
+    static_assert(k_max_length > static_cast<std::uint32_t>(k_max_sample_rate / k_lowest_frequency) + 3 + 2,
                   "the longest delay must fit at the highest sample rate");
 
-    static constexpr std::uint32_t kMirror = 3;  // frames copied past the end
+    static constexpr std::uint32_t k_mirror = 3;  // frames copied past the end
 
     FractionalDelayLine() { set_sample_rate(44100.0f); }
 
@@ -71,13 +71,13 @@ public:
     void set_sample_rate(float rate)
     {
         const float fs = (rate > 0.0f && std::isfinite(rate)) ? rate : 44100.0f;
-        const double longest = std::ceil(static_cast<double>(fs) / kLowestFrequency) + 2.0;
+        const double longest = std::ceil(static_cast<double>(fs) / k_lowest_frequency) + 2.0;
         std::uint32_t length = 8;
-        while (length < kMaxLength && static_cast<double>(length) <= longest + 2.0) {
+        while (length < k_max_length && static_cast<double>(length) <= longest + 2.0) {
             length <<= 1;
         }
         if (length != length_ || buffer_ == nullptr) {
-            buffer_.reset(new float[static_cast<std::size_t>(length + kMirror) * kChannels]);
+            buffer_.reset(new float[static_cast<std::size_t>(length + k_mirror) * k_channels]);
             written_ = true;
         }
         length_ = length;
@@ -95,7 +95,7 @@ public:
     void clear()
     {
         if (written_) {
-            std::fill(buffer_.get(), buffer_.get() + static_cast<std::size_t>(length_ + kMirror) * kChannels, 0.0f);
+            std::fill(buffer_.get(), buffer_.get() + static_cast<std::size_t>(length_ + k_mirror) * k_channels, 0.0f);
             written_ = false;
         }
         write_ = 0;
@@ -106,10 +106,10 @@ public:
     void restart_at(std::uint32_t count, std::uint32_t write)
     {
         const std::uint32_t n = count < length_ ? count : length_;
-        std::fill(buffer_.get(), buffer_.get() + static_cast<std::size_t>(n) * kChannels, 0.0f);
-        const std::uint32_t mirrored = n < kMirror ? n : kMirror;
-        std::fill(buffer_.get() + static_cast<std::size_t>(length_) * kChannels,
-                  buffer_.get() + static_cast<std::size_t>(length_ + mirrored) * kChannels, 0.0f);
+        std::fill(buffer_.get(), buffer_.get() + static_cast<std::size_t>(n) * k_channels, 0.0f);
+        const std::uint32_t mirrored = n < k_mirror ? n : k_mirror;
+        std::fill(buffer_.get() + static_cast<std::size_t>(length_) * k_channels,
+                  buffer_.get() + static_cast<std::size_t>(length_ + mirrored) * k_channels, 0.0f);
         write_ = write & mask_;
     }
 
@@ -246,7 +246,7 @@ public:
     void write(V4f frame)
     {
         store_frame(frames_ + 2 * static_cast<std::size_t>(write_), frame);
-        if (write_ < kMirror) {
+        if (write_ < k_mirror) {
             store_frame(frames_ + 2 * static_cast<std::size_t>(length_ + write_), frame);
         }
         write_ = (write_ + 1) & mask_;
@@ -259,7 +259,7 @@ public:
     // writes write_slot() + 2j; skip() then moves the write position past the run.
     int straight_frames(bool still) const
     {
-        if (write_ < kMirror) {
+        if (write_ < k_mirror) {
             return 0;
         }
         std::uint32_t left = length_ - write_;

@@ -15,7 +15,7 @@ namespace dsp {
 
 // The control-rate sub-block: parameters, glides and envelopes are planned per 64
 // frames, and every stage's sub-block buffer holds this many frames.
-inline constexpr int kSubBlock = 64;
+inline constexpr int k_sub_block = 64;
 
 // {i, i, i + 1, i + 1}: the frame numbers of two frames' lanes, for ramps g0 + i·dg.
 inline V4f frame_index2(int i)

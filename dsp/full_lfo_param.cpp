@@ -9,7 +9,7 @@ void FullLfoParamBase::init(fxbase::NormalizedParamInterface& base, fxbase::Plug
     base.get_name(name, static_cast<int>(sizeof(name)));
 
     depth_.init_param(0.0, level_depth, name);
-    period_.init_param(DEFAULT_PERIOD, level_period, name, *time_base_);
+    period_.init_param(k_default_period, level_period, name, *time_base_);
     waveform_.init_param(0.0, level_wf, name);
 
     base.set_listener(this);
@@ -119,7 +119,7 @@ void FullLfoParamBase::reset(bool finish_ramp)
 
 void FullLfoParamBase::set_sub_defaults()
 {
-    period_.set_real_and_notify(DEFAULT_PERIOD);
+    period_.set_real_and_notify(k_default_period);
     depth_.set_real_and_notify(0.0);
     waveform_.set_real_and_notify(0.0);
 }

@@ -27,7 +27,7 @@ class FullLfoParamBase : public fxbase::NotifiedInterface,
                          public fxbase::NotifierInterface,
                          public fxbase::RefreshInterface {
 public:
-    static constexpr double DEFAULT_PERIOD = 1.0;  // beats
+    static constexpr double k_default_period = 1.0;  // beats
 
     FullLfoParamBase() = default;
     FullLfoParamBase(const FullLfoParamBase&) = delete;

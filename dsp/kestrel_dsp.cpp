@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr double DEFAULT_TEMPO = 120.0;
-constexpr int NRPN_KIND = 99;
+constexpr double k_default_tempo = 120.0;
+constexpr int k_nrpn_kind = 99;
 
 bool same_key(const char* key, const char* name)
 {
@@ -26,14 +26,14 @@ KestrelDsp::KestrelDsp() : comb_(synth_)
 {
     // Room for any program name, so that taking one on a host's program change (which
     // some hosts send from their audio thread) never allocates.
-    program_name_.reserve(fxbase::ProgramSlot::name_field_size);
+    program_name_.reserve(fxbase::ProgramSlot::k_name_field_size);
 }
 
 int KestrelDsp::init()
 {
     get_time_base().set_unit_mode(fxbase::TimeBase::UNIT_BEATS);
 
-    tempo_.init_param(DEFAULT_TEMPO, 0, get_time_base());
+    tempo_.init_param(k_default_tempo, 0, get_time_base());
     register_param(tempo_);
     tempo_.set_listener(&tempo_flag_);
 
@@ -57,10 +57,10 @@ int KestrelDsp::init()
             // their LFO's phase from the NRPN of the same number.
             mgr->set_options_name(get_info_str("plugin_name"));
             mgr->read_options();
-            mgr->set_nbr_lfo(NBR_LFO);
+            mgr->set_nbr_lfo(k_nbr_lfo);
             mgr->reset_map();
-            for (int item = NBR_PARAM; item < NBR_PARAM + NBR_LFO; ++item) {
-                mgr->bind(item, NRPN_KIND, item);
+            for (int item = k_nbr_param; item < k_nbr_param + k_nbr_lfo; ++item) {
+                mgr->bind(item, k_nrpn_kind, item);
             }
         }
     }
@@ -71,7 +71,7 @@ int KestrelDsp::init()
 
 void KestrelDsp::set_default_state()
 {
-    tempo_.set_real_and_notify(DEFAULT_TEMPO);
+    tempo_.set_real_and_notify(k_default_tempo);
     comb_.set_defaults();
     disto_.set_defaults();
     filter_.set_defaults();
@@ -104,19 +104,19 @@ fxbase::NormalizedParamInterface* KestrelDsp::use_param(int index)
 
 FullLfoParamBase& KestrelDsp::use_lfo(int k)
 {
-    if (k < CombStage::NBR_LFO) {
+    if (k < CombStage::k_nbr_lfo) {
         return comb_.use_lfo(k);
     }
-    if (k == CombStage::NBR_LFO) {
+    if (k == CombStage::k_nbr_lfo) {
         return disto_.use_lfo();
     }
-    return filter_.use_lfo(k - CombStage::NBR_LFO - 1);
+    return filter_.use_lfo(k - CombStage::k_nbr_lfo - 1);
 }
 
 void KestrelDsp::set_lfo_phase(int item, float value)
 {
-    const int k = item - NBR_PARAM;
-    if (k < 0 || k >= NBR_LFO) {
+    const int k = item - k_nbr_param;
+    if (k < 0 || k >= k_nbr_lfo) {
         return;
     }
     if (value == 1.0f) {
@@ -182,7 +182,7 @@ void KestrelDsp::set_tempo(float bpm)
 int KestrelDsp::load_program(const fxbase::ProgramSlot& program)
 {
     const int n = std::min(program.get_nbr_param(), get_nbr_registered());
-    for (int k = 0; k < std::min(n, NBR_PARAM); ++k) {
+    for (int k = 0; k < std::min(n, k_nbr_param); ++k) {
         fxbase::NormalizedParamInterface* param = use_registered(k);
         const float x = program.get_param(k);
         if (param != nullptr && x != param->get_norm_val()) {
@@ -194,8 +194,8 @@ int KestrelDsp::load_program(const fxbase::ProgramSlot& program)
 
 int KestrelDsp::store_program(fxbase::ProgramSlot& program) const
 {
-    program.set_nbr_param(NBR_PARAM);
-    for (int k = 0; k < NBR_PARAM; ++k) {
+    program.set_nbr_param(k_nbr_param);
+    for (int k = 0; k < k_nbr_param; ++k) {
         const fxbase::NormalizedParamInterface* param = use_registered(k);
         program.set_param(k, param != nullptr ? param->get_norm_val() : 0.0f);
     }
@@ -246,14 +246,14 @@ void KestrelDsp::process_block(float** outputs, float** inputs, int nbr_frames)
     int p = 0;
     while (p < total) {
         const int at = grid_pos_;
-        const int n = std::min(total - p, MAX_SUB_BLOCK - at);
+        const int n = std::min(total - p, k_max_sub_block - at);
         if (at == 0) {
             if (tempo_flag_.test_and_clear()) {
                 refresh_all();
             }
-            comb_.update(MAX_SUB_BLOCK);
-            filter_.update(MAX_SUB_BLOCK);
-            disto_.update(MAX_SUB_BLOCK);
+            comb_.update(k_max_sub_block);
+            filter_.update(k_max_sub_block);
+            disto_.update(k_max_sub_block);
         }
         if (have_pins) {
             const float* in_l = inputs[0] + p;
@@ -272,7 +272,7 @@ void KestrelDsp::process_block(float** outputs, float** inputs, int nbr_frames)
                 run_path(1, outputs[0] + p, nullptr, at, n);
             }
         }
-        grid_pos_ = (at + n) % MAX_SUB_BLOCK;
+        grid_pos_ = (at + n) % k_max_sub_block;
         p += n;
     }
 
@@ -323,7 +323,7 @@ void KestrelDsp::run_output_chain(int at, int n)
     // The output filter's anti-denormal offset, added to its input at frames 0 and 32 of
     // the sub-block (-1: not in this part).
     const int start = (at == 0) ? 0 : -1;
-    const int half = (MAX_SUB_BLOCK / 2 >= at && MAX_SUB_BLOCK / 2 < at + n) ? MAX_SUB_BLOCK / 2 - at : -1;
+    const int half = (k_max_sub_block / 2 >= at && k_max_sub_block / 2 < at + n) ? k_max_sub_block / 2 - at : -1;
     const dsp::V4f offset0{1e-20f * 5.0f, 1e-20f * 5.0f, 0.0f, 0.0f};
     const dsp::V4f offset_half{-(1e-20f * 3.0f), -(1e-20f * 3.0f), 0.0f, 0.0f};
     for (int i = 0; i < n; i += 2) {

@@ -31,9 +31,9 @@ class KestrelDsp : public virtual fxbase::DspInterface,
                    public fxbase::PluginInternal,
                    public fxbase::SettingDspMixin {
 public:
-    static constexpr int NBR_PARAM = 37;
-    static constexpr int NBR_LFO = 8;
-    static constexpr int MAX_SUB_BLOCK = dsp::kSubBlock;
+    static constexpr int k_nbr_param = 37;
+    static constexpr int k_nbr_lfo = 8;
+    static constexpr int k_max_sub_block = dsp::k_sub_block;
 
     KestrelDsp();
     ~KestrelDsp() override = default;
@@ -53,7 +53,7 @@ public:
     double get_max_sample_freq() const override { return 384000.0; }
     // Sizes the voices' delay lines for the rate (allocating when their length changes).
     void set_sample_freq(double fs) override;
-    int get_nbr_param() const override { return NBR_PARAM; }
+    int get_nbr_param() const override { return k_nbr_param; }
     fxbase::NormalizedParamInterface* use_param(int index) override;
     void set_program_name(const std::string& name) override { program_name_ = name; }
     std::string get_program_name() const override { return program_name_; }
@@ -99,7 +99,7 @@ private:
     fxbase::NotificationFlag tempo_flag_;
     float fs_ = 44100.0f;
     std::atomic<std::uint8_t> reset_pending_{0};
-    // Where the stream stands in the control-rate grid: sub-blocks of MAX_SUB_BLOCK frames
+    // Where the stream stands in the control-rate grid: sub-blocks of k_max_sub_block frames
     // counted from the last reset, whatever sizes the host's process calls have, so the
     // output does not depend on them. Audio thread.
     int grid_pos_ = 0;
@@ -113,6 +113,6 @@ private:
     FilterStage filter_;
     // One sub-block of input frames and of output frames (the voices, then each stage in
     // place), left and right interleaved.
-    alignas(16) float in_frames_[2 * MAX_SUB_BLOCK] = {};
-    alignas(16) float out_frames_[2 * MAX_SUB_BLOCK] = {};
+    alignas(16) float in_frames_[2 * k_max_sub_block] = {};
+    alignas(16) float out_frames_[2 * k_max_sub_block] = {};
 };

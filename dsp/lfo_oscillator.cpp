@@ -13,10 +13,10 @@ SineSegments build_sine_table()
 {
     double y[17];
     double d[17];
-    constexpr double pi = std::numbers::pi;
+    constexpr double k_pi = std::numbers::pi;
     for (int i = 0; i <= 16; ++i) {
-        y[i] = std::sin(i * pi / 8.0);
-        d[i] = (std::sin(pi * (i + 1.0 / 2048.0) / 8.0) - std::sin(pi * (i - 1.0 / 2048.0) / 8.0)) * 1024.0;
+        y[i] = std::sin(i * k_pi / 8.0);
+        d[i] = (std::sin(k_pi * (i + 1.0 / 2048.0) / 8.0) - std::sin(k_pi * (i - 1.0 / 2048.0) / 8.0)) * 1024.0;
     }
     SineSegments table;
     table.build_hermite(0.0, y, d);
@@ -66,11 +66,11 @@ void LfoOscillator::set_period(double seconds)
 
 void LfoOscillator::set_phase(double fraction)
 {
-    double p = std::isfinite(fraction) ? std::fmod(fraction * kPhaseUnits, kPhaseUnits) : 0.0;
+    double p = std::isfinite(fraction) ? std::fmod(fraction * k_phase_units, k_phase_units) : 0.0;
     if (p < 0.0) {
-        p += kPhaseUnits;
+        p += k_phase_units;
     }
-    phase_ = (p < kPhaseUnits) ? p : 0.0;
+    phase_ = (p < k_phase_units) ? p : 0.0;
 }
 
 void LfoOscillator::restart()
@@ -86,12 +86,12 @@ void LfoOscillator::restart()
 void LfoOscillator::recompute()
 {
     const double samples_per_period = static_cast<double>(sample_rate_) * period_;
-    increment_ = (samples_per_period > 0.0 && std::isfinite(samples_per_period)) ? kPhaseUnits / samples_per_period : 0.0;
+    increment_ = (samples_per_period > 0.0 && std::isfinite(samples_per_period)) ? k_phase_units / samples_per_period : 0.0;
 
     if ((waveform_ == kBrownNoise || waveform_ == kRedNoise) && increment_ > 0.0) {
         // One-pole low-pass at the LFO frequency, limited below the draw rate's Nyquist;
         // the gain keeps the noise level about the same whatever the cutoff.
-        const double draw_rate = static_cast<double>(sample_rate_) / kNoiseInterval;
+        const double draw_rate = static_cast<double>(sample_rate_) / k_noise_interval;
         const double f = std::fmin(1.0 / period_, 0.4375 * draw_rate);
         const double w = 2.0 * std::numbers::pi * f / draw_rate;
         const double b = 2.0 - std::cos(w);
@@ -118,21 +118,21 @@ void LfoOscillator::advance(int n)
     switch (waveform_) {
     case kRandom:
         phase_ += n * increment_;
-        if (phase_ >= kPhaseUnits) {
-            phase_ = std::fmod(phase_, kPhaseUnits);
+        if (phase_ >= k_phase_units) {
+            phase_ = std::fmod(phase_, k_phase_units);
             draw_random();
         }
         break;
     case kBrownNoise:
     case kRedNoise:
         noise_counter_ += n;
-        while (noise_counter_ >= kNoiseInterval) {
-            noise_counter_ -= kNoiseInterval;
+        while (noise_counter_ >= k_noise_interval) {
+            noise_counter_ -= k_noise_interval;
             draw_random();
         }
         break;
     default:
-        phase_ = std::fmod(phase_ + n * increment_, kPhaseUnits);
+        phase_ = std::fmod(phase_ + n * increment_, k_phase_units);
         break;
     }
 }

@@ -27,9 +27,9 @@ public:
         kBrownNoise = 8,
         kRedNoise = 9,
     };
-    static constexpr int kWaveformCount = 10;
-    static constexpr double kPhaseUnits = 16.0;  // one period
-    static constexpr int kNoiseInterval = 256;   // samples between two noise draws
+    static constexpr int k_waveform_count = 10;
+    static constexpr double k_phase_units = 16.0;  // one period
+    static constexpr int k_noise_interval = 256;   // samples between two noise draws
 
     LfoOscillator();
 

@@ -18,7 +18,7 @@ namespace dsp {
 
 class LimiterRms1p {
 public:
-    static constexpr int kChannels = 2;
+    static constexpr int k_channels = 2;
 
     LimiterRms1p() { design(); }
 

@@ -26,21 +26,21 @@ public:
 
 class SVoiceAllocator {
 public:
-    static constexpr int CAPACITY = 10;
+    static constexpr int k_capacity = 10;
 
     void set_voice(int index, SVoiceEvalInterface* voice) { voices_[index] = voice; }
     void set_algo(SVoiceAllocAlgoInterface* algo) { algo_ = algo; }
 
-    // Number of voices taking part (1..CAPACITY).
-    void set_nbr_active(int n) { nbr_active_ = (n < 1) ? 1 : (n > CAPACITY ? CAPACITY : n); }
+    // Number of voices taking part (1..k_capacity).
+    void set_nbr_active(int n) { nbr_active_ = (n < 1) ? 1 : (n > k_capacity ? k_capacity : n); }
     int get_nbr_active() const { return nbr_active_; }
     const SVoiceEvalInterface& use_voice(int index) const { return *voices_[index]; }
 
     int allocate() { return algo_ != nullptr ? algo_->choose(*this) : -1; }
 
 private:
-    std::array<SVoiceEvalInterface*, CAPACITY> voices_{};
-    int nbr_active_ = CAPACITY;
+    std::array<SVoiceEvalInterface*, k_capacity> voices_{};
+    int nbr_active_ = k_capacity;
     SVoiceAllocAlgoInterface* algo_ = nullptr;
 };
 

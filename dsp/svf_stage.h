@@ -14,7 +14,7 @@
 
 class SvfStage {
 public:
-    static constexpr int kChannels = 2;
+    static constexpr int k_channels = 2;
     enum Type : int { kLowPass = 0, kBandPass = 1, kHighPass = 2, kPeak = 3 };
 
     // Host sample rate in Hz; recomputes the coefficients.
@@ -55,7 +55,7 @@ public:
 
     void clear()
     {
-        for (int ch = 0; ch < kChannels; ++ch) {
+        for (int ch = 0; ch < k_channels; ++ch) {
             low_[ch] = 0.0f;
             band_[ch] = 0.0f;
         }
@@ -66,7 +66,7 @@ public:
     // back from there.
     void load_lanes(dsp::Svf4& s, int slot) const
     {
-        for (int ch = 0; ch < kChannels; ++ch) {
+        for (int ch = 0; ch < k_channels; ++ch) {
             const int lane = 2 * slot + ch;
             s.f[lane] = f_;
             s.q[lane] = q_;
@@ -78,7 +78,7 @@ public:
     }
     void store_lanes(const dsp::Svf4& s, int slot)
     {
-        for (int ch = 0; ch < kChannels; ++ch) {
+        for (int ch = 0; ch < k_channels; ++ch) {
             low_[ch] = s.low[2 * slot + ch];
             band_[ch] = s.band[2 * slot + ch];
         }
@@ -105,11 +105,11 @@ public:
 private:
     void update()
     {
-        constexpr double kPi = 3.14159265358979323846;
+        constexpr double k_pi = 3.14159265358979323846;
         const double fs2 = 2.0 * static_cast<double>(sample_rate_);
-        const double f = 2.0 * std::sin(kPi * static_cast<double>(cutoff_) / fs2);
+        const double f = 2.0 * std::sin(k_pi * static_cast<double>(cutoff_) / fs2);
         const double r = resonance_;
-        const double s = (r > 0.0) ? std::pow(std::sin(kPi / 2.0 * r), 0.333) : 0.0;
+        const double s = (r > 0.0) ? std::pow(std::sin(k_pi / 2.0 * r), 0.333) : 0.0;
         // The second term keeps the section stable at high cutoffs.
         const double q = std::fmin(2.0 * (1.0 - s), std::fmin(1.5 / f - 0.625 * f + 0.5, 2.0));
         // Above 1 only near full resonance: self-oscillation, bounded by the |band| term.
@@ -131,6 +131,6 @@ private:
     float q_ = 2.0f;
     float g_ = 1.0f;
     float g_min_ = -1.0f;
-    float low_[kChannels] = {};
-    float band_[kChannels] = {};
+    float low_[k_channels] = {};
+    float band_[k_channels] = {};
 };

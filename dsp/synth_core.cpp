@@ -10,26 +10,26 @@
 namespace {
 
 
-constexpr float HP_FREQ = 10.0f;  // Hz
-constexpr double HP_Q = 0.75;
+constexpr float k_hp_freq = 10.0f;  // Hz
+constexpr double k_hp_q = 0.75;
 
 bool valid_chn(int chn)
 {
-    return chn >= 0 && chn < SynthCore::NBR_CHN_MIDI;
+    return chn >= 0 && chn < SynthCore::k_nbr_chn_midi;
 }
 
 }  // namespace
 
 SynthCore::SynthCore()
 {
-    for (int v = 0; v < NBR_VOICES; ++v) {
+    for (int v = 0; v < k_nbr_voices; ++v) {
         voices_[v] = new Voice(*this);
         alloc_.set_voice(v, voices_[v]);
     }
     alloc_.set_algo(&algo_);
-    add_anti_denormal(silent_, MAX_BLOCK);
-    hp_design_.set_type(BiquadTyped::kHighPass, HP_Q);
-    hp_design_.set_cutoff(HP_FREQ);
+    add_anti_denormal(silent_, k_max_block);
+    hp_design_.set_type(BiquadTyped::kHighPass, k_hp_q);
+    hp_design_.set_cutoff(k_hp_freq);
     set_sample_rate(fs_);
 }
 
@@ -42,7 +42,7 @@ SynthCore::~SynthCore()
 
 SynthEvent* SynthCore::take_event()
 {
-    if (pool_index_ >= POOL_SIZE) {
+    if (pool_index_ >= k_pool_size) {
         // More events than records within one block: the queued ones take effect now.
         dispatch_all();
     }
@@ -181,7 +181,7 @@ void SynthCore::set_mode(int mode)
         }
     }
     if (mode == MODE_MIDI_POLY) {
-        alloc_.set_nbr_active(NBR_VOICES);
+        alloc_.set_nbr_active(k_nbr_voices);
     } else {
         alloc_.set_nbr_active(1);
         start_voice(0, 0, 48, 48.0f, 0.0f, 1.0f);
@@ -322,7 +322,7 @@ void SynthCore::process_voices(float* out_pairs, const float* in_pairs, int n, i
         if (!queue_.empty()) {
             len = std::min(len, static_cast<int>(queue_.front_stamp() - block_pos_));
         }
-        const int period_left = MAX_BLOCK - (at + p);
+        const int period_left = k_max_block - (at + p);
         // Active voices two at a time, side by side in one loop.
         Voice* waiting = nullptr;
         for (Voice* v : voices_) {
@@ -342,5 +342,5 @@ void SynthCore::process_voices(float* out_pairs, const float* in_pairs, int n, i
         block_pos_ += len;
         p += len;
     }
-    dsp::add_anti_denormal_pairs(out_pairs, n, at, MAX_BLOCK);
+    dsp::add_anti_denormal_pairs(out_pairs, n, at, k_max_block);
 }

@@ -38,10 +38,10 @@ struct SynthGroup {
 
 class SynthCore {
 public:
-    static constexpr int NBR_VOICES = 10;
-    static constexpr int NBR_CHN_MIDI = 16;
-    static constexpr int POOL_SIZE = 256;
-    static constexpr int MAX_BLOCK = dsp::kSubBlock;
+    static constexpr int k_nbr_voices = 10;
+    static constexpr int k_nbr_chn_midi = 16;
+    static constexpr int k_pool_size = 256;
+    static constexpr int k_max_block = dsp::k_sub_block;
     enum Mode { MODE_CLASSIC = 0, MODE_MIDI_MONO = 1, MODE_MIDI_POLY = 2 };
 
     SynthCore();
@@ -77,7 +77,7 @@ public:
 
     // The sum of the voices into out_pairs for n frames fed from in_pairs (left and right
     // interleaved), with its anti-denormal offset; the frames are `at` .. at + n − 1 of a
-    // control-rate sub-block of MAX_BLOCK frames (at + n <= MAX_BLOCK). Then the output
+    // control-rate sub-block of k_max_block frames (at + n <= k_max_block). Then the output
     // high-pass, run frame by frame by the caller together with the stages after it:
     // begin_output_filter(), a step per frame, end_output_filter() to keep the histories.
     void process_voices(float* out_pairs, const float* in_pairs, int n, int at);
@@ -91,7 +91,7 @@ public:
     int get_mode() const { return mode_; }
     float get_chn_pitch_offset(int chn) const
     {
-        return (chn >= 0 && chn < NBR_CHN_MIDI) ? groups_[chn].pitch_offset : 0.0f;
+        return (chn >= 0 && chn < k_nbr_chn_midi) ? groups_[chn].pitch_offset : 0.0f;
     }
     const float* use_silent_buffer() const { return silent_; }
     const Voice& use_voice(int index) const { return *voices_[index]; }
@@ -117,16 +117,16 @@ private:
     void start_voice(int index, int chn, int note, float pitch, float glide, float velocity);
 
     float fs_ = 44100.0f;
-    std::array<SynthGroup, NBR_CHN_MIDI> groups_{};
-    std::array<Voice*, NBR_VOICES> voices_{};
-    std::array<SynthEvent, POOL_SIZE> pool_{};
-    alignas(16) float silent_[MAX_BLOCK] = {};
-    QueueTimeStamped<SynthEvent, std::int32_t, POOL_SIZE> queue_;
+    std::array<SynthGroup, k_nbr_chn_midi> groups_{};
+    std::array<Voice*, k_nbr_voices> voices_{};
+    std::array<SynthEvent, k_pool_size> pool_{};
+    alignas(16) float silent_[k_max_block] = {};
+    QueueTimeStamped<SynthEvent, std::int32_t, k_pool_size> queue_;
     int pool_index_ = 0;
     std::int32_t event_time_ = 0;
     SVoiceAllocator alloc_;
     SVoiceAllocAlgoSimple algo_;
-    int nbr_voices_ = NBR_VOICES;
+    int nbr_voices_ = k_nbr_voices;
     std::int32_t block_pos_ = 0;
     Voice::LoopDesign loop_design_;
     BiquadTyped hp_design_;

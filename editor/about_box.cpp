@@ -35,8 +35,8 @@ std::string AboutBox::text() const
         t += "\nVersion  " + basic::fixed_text(dsp_->get_info_num("plugin_version"), 2) + "\n\n";
     }
     t += "Built " + year_of(build_date_) + "\n\n";
-    t += std::string(maker_name) + "\n\n";
-    t += std::string(maker_address) + "\n\n";
+    t += std::string(k_maker_name) + "\n\n";
+    t += std::string(k_maker_address) + "\n\n";
     if (host_gui_ != nullptr) {
         t += host_gui_->get_info_str("interface_info");
     }

@@ -11,8 +11,8 @@ class HostGuiInterface;
 
 class AboutBox {
 public:
-    static constexpr const char* maker_name = "Tessarine";
-    static constexpr const char* maker_address = "https://kestrel.example/";
+    static constexpr const char* k_maker_name = "Tessarine";
+    static constexpr const char* k_maker_address = "https://kestrel.example/";
 
     // Reads the DSP's "plugin_name" and "plugin_version" and the host bridge's
     // "interface_info" (either may be null: its part stays empty). `build_date` is a

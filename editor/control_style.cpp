@@ -117,13 +117,13 @@ void ControlStyle::two_state_button(GuiPicCache& cache, FlipFlop& button)
 void ControlStyle::program_button(GuiPicCache& cache, PushButton& button, int index)
 {
     button.set_bounding_box({0, 0, 17, 15});
-    // State j shows picture 4h / (3h + 1) x (n - 1) of the family's n, h = j / 2: rest,
-    // then lit twice as soon as the middle state.
-    constexpr int n = 3;
+    // State j shows picture 4h / (3h + 1) x (n - 1) of the family's n pictures, h = j / 2:
+    // rest, then lit twice as soon as the middle state.
+    constexpr int k_family_size = 3;
     std::vector<PictureItem> states;
     for (int j = 0; j < 3; ++j) {
         const double h = j / 2.0;
-        const int picture = static_cast<int>(std::lround(4.0 * h / (3.0 * h + 1.0) * (n - 1)));
+        const int picture = static_cast<int>(std::lround(4.0 * h / (3.0 * h + 1.0) * (k_family_size - 1)));
         states.push_back(cache.item("PB_" + std::to_string(95 + index) + "_" + std::to_string(picture)));
     }
     button.set_state_pictures(states);

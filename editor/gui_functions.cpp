@@ -45,7 +45,7 @@ GuiFunctions::GuiFunctions(KestrelGui& gui) : gui_(gui), about_(gui.get_dsp(), g
     controls.time_box = &panel.fade_box();
     controls.load_bank_button = &panel.function_button(0);
     controls.save_bank_button = &panel.function_button(1);
-    const int code = presets_.init(gui, nullptr, controls, fxbase::PresetManager::default_resource);
+    const int code = presets_.init(gui, nullptr, controls, fxbase::PresetManager::k_default_resource);
     if (code != 0) {
         sys::debug_out(("GuiFunctions: the built-in presets could not be read (code " + std::to_string(code)
                         + "); every preset holds the current sound.\n")

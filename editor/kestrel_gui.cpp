@@ -25,8 +25,8 @@ using namespace skinui;
 
 namespace {
 
-constexpr const char* kInitError = "KestrelGui::init() : Cannot initialize GUI.";
-constexpr const char* kBuildError = "KestrelGui::set_default_state() : Cannot build GUI.";
+constexpr const char* k_init_error = "KestrelGui::init() : Cannot initialize GUI.";
+constexpr const char* k_build_error = "KestrelGui::set_default_state() : Cannot build GUI.";
 
 // The background pictures of the areas, in Area order, and their sizes.
 constexpr const char* kBackground[KestrelGui::NBR_AREAS] = {"BKG_38", "BKG_39", "BKG_40_0", "BKG_41"};
@@ -75,7 +75,7 @@ void KestrelGui::build()
 {
     window_ = make_window_ ? make_window_(k_width, k_height) : nullptr;
     if (window_ == nullptr || cache_.font("FONT_03") == nullptr || cache_.font("FONT_04") == nullptr) {
-        throw std::runtime_error(kInitError);
+        throw std::runtime_error(k_init_error);
     }
 
     // Backgrounds: the upper row (output area, then the presets over the LFO), the effect below.
@@ -127,7 +127,7 @@ void KestrelGui::build()
             names += " " + name;
         }
         sys::debug_out(("KestrelGui: missing skin resources:" + names + "\n").c_str());
-        throw std::runtime_error(kBuildError);
+        throw std::runtime_error(k_build_error);
     }
     built_ = true;
 }

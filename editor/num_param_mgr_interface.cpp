@@ -27,7 +27,7 @@ void NumParamMgrInterface::add_listener(std::shared_ptr<NumValListenerInterface>
 bool NumParamMgrInterface::update(DspInterface& dsp, bool force)
 {
     const NormalizedParamInterface* depth = has_lfo() ? dsp.use_param(index_[ROLE_LFO_DEPTH]) : nullptr;
-    const bool active = depth != nullptr && std::fabs(depth->get_real_val()) >= ACTIVE_DEPTH;
+    const bool active = depth != nullptr && std::fabs(depth->get_real_val()) >= k_active_depth;
     if (active == lfo_active_ && !force) {
         return false;
     }

@@ -16,7 +16,7 @@ class NumValListenerInterface;
 class NumParamMgrInterface {
 public:
     enum Role : int { ROLE_VALUE = 0, ROLE_LFO_WF, ROLE_LFO_DEPTH, ROLE_LFO_PER, NBR_ROLES };
-    static constexpr double ACTIVE_DEPTH = 1e-9;
+    static constexpr double k_active_depth = 1e-9;
 
     NumParamMgrInterface(int value, int lfo_wf, int lfo_depth, int lfo_per);
     virtual ~NumParamMgrInterface() = default;

@@ -42,7 +42,7 @@ int NumValTbListener::on_text_input(skinui::ControlInterface&, const std::string
             if (target_ != nullptr) {
                 target_->set_value(norm, skinui::ControlInterface::k_origin_user);
             } else if (fxbase::HostGuiInterface* h = host(); h != nullptr) {
-                h->set_param_and_automate(index_, norm, fxbase::ParamPriority::EDITOR_GESTURE);
+                h->set_param_and_automate(index_, norm, fxbase::ParamPriority::k_editor_gesture);
             }
         }
     }

@@ -26,9 +26,9 @@ int PresetSaveBankListener::on_click(skinui::ControlInterface&)
 
 int PresetSaveBankListener::save()
 {
-    static constexpr const char* what = "Can't save bank file\n";
+    static constexpr const char* k_what = "Can't save bank file\n";
     BankManager* b = bank();
-    if (b == nullptr || !choose_file(selector_, "Save preset bank", sys::FileSelector::k_run_save, what)) {
+    if (b == nullptr || !choose_file(selector_, "Save preset bank", sys::FileSelector::k_run_save, k_what)) {
         return k_not_done;
     }
     const std::string path = selector_.get_path();
@@ -37,7 +37,7 @@ int PresetSaveBankListener::save()
     }
     const int code = write_bank_file(path.c_str(), *b);
     if (code != 0) {
-        show_file_error(what, path, code);
+        show_file_error(k_what, path, code);
     }
     return code;
 }
@@ -50,15 +50,15 @@ int PresetLoadBankListener::on_click(skinui::ControlInterface&)
 
 int PresetLoadBankListener::load()
 {
-    static constexpr const char* what = "Can't load bank file\n";
+    static constexpr const char* k_what = "Can't load bank file\n";
     BankManager* b = bank();
-    if (b == nullptr || !choose_file(selector_, "Load preset bank", 0, what)) {
+    if (b == nullptr || !choose_file(selector_, "Load preset bank", 0, k_what)) {
         return k_not_done;
     }
     const std::string path = selector_.get_path();
     const int code = read_bank_file(path.c_str(), *b, true);
     if (code != 0) {
-        show_file_error(what, path, code);
+        show_file_error(k_what, path, code);
     }
     return code;
 }

@@ -106,7 +106,7 @@ void PresetSelectionListenerBase::start_fade(int i)
     }
     // The ticks carry the window's clock, so the start is read from the same clock.
     start_s_ = ctrl_->window_time_s();
-    timer_.start(*ctrl_, fade_period_s);
+    timer_.start(*ctrl_, k_fade_period_s);
 }
 
 void PresetSelectionListenerBase::stop_fade()

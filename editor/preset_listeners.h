@@ -48,7 +48,7 @@ public:
 // Selecting a preset, and the fade that a selection in load mode starts.
 class PresetSelectionListenerBase : public GenericPresetListener {
 public:
-    static constexpr float fade_period_s = 0.1f;
+    static constexpr float k_fade_period_s = 0.1f;
 
     using GenericPresetListener::GenericPresetListener;
     ~PresetSelectionListenerBase() override;

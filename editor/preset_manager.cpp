@@ -15,8 +15,8 @@ namespace fxbase {
 PresetManager::PresetManager(int nbr_prog) : ctx_(nbr_prog)
 {
     selector_.clear_filters();
-    selector_.add_filter(std::string("Tessarine plug-in preset bank (*.") + bank_file_extension + ")",
-                         std::string("*.") + bank_file_extension);
+    selector_.add_filter(std::string("Tessarine plug-in preset bank (*.") + k_bank_file_extension + ")",
+                         std::string("*.") + k_bank_file_extension);
 }
 
 PresetManager::~PresetManager()
@@ -93,7 +93,7 @@ int PresetManager::init(GuiInterface& editor, ProgStLdInterface* strategy, const
         // another parameter count is refused like a file of one.
         for (int i = 0; code == 0 && i < builtin.get_nbr_prog() && i < n; ++i) {
             if (builtin.use_prog(i).get_nbr_param() != sound.get_nbr_param()) {
-                code = bank_error::param_count;
+                code = bank_error::k_param_count;
             }
         }
         for (int i = 0; code == 0 && i < builtin.get_nbr_prog() && i < n; ++i) {

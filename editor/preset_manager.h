@@ -43,7 +43,7 @@ struct PresetControls {
 
 class PresetManager {
 public:
-    static constexpr const char* default_resource = "default_preset_bank";
+    static constexpr const char* k_default_resource = "default_preset_bank";
 
     explicit PresetManager(int nbr_prog = 8);
     ~PresetManager();

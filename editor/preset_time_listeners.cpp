@@ -11,7 +11,7 @@ namespace fxbase {
 
 namespace {
 
-constexpr double max_fade_time_s = 99.0;
+constexpr double k_max_fade_time_s = 99.0;
 
 }  // namespace
 
@@ -23,7 +23,7 @@ double fade_time_from_position(double p)
 
 double fade_position_from_time(double seconds)
 {
-    seconds = std::isnan(seconds) ? 0.0 : std::clamp(seconds, 0.0, max_fade_time_s);
+    seconds = std::isnan(seconds) ? 0.0 : std::clamp(seconds, 0.0, k_max_fade_time_s);
     return std::log(seconds + 1.0) / std::log(100.0);
 }
 
@@ -33,7 +33,7 @@ double parse_fade_time(const std::string& text)
     if (basic::scan_double(text.c_str(), value) == nullptr || std::isnan(value)) {
         return 0.0;
     }
-    return std::clamp(value, 0.0, max_fade_time_s);
+    return std::clamp(value, 0.0, k_max_fade_time_s);
 }
 
 double PresetListenerRefList::get_fade_time() const

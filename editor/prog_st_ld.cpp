@@ -53,7 +53,7 @@ void ProgStLdInterface::apply_fade_step(const ProgramSlot& from, const ProgramSl
     step_.set_name(to.get_name());
     interpolate(step_, from, to, t);
     if (host_gui_ != nullptr) {
-        host_gui_->apply_program(step_, fade_priority);
+        host_gui_->apply_program(step_, k_fade_priority);
     }
 }
 

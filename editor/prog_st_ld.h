@@ -14,7 +14,7 @@ class HostGuiInterface;
 class ProgStLdInterface {
 public:
     // Fade steps go to the plug-in with the editor's program priority.
-    static constexpr int fade_priority = 150;
+    static constexpr int k_fade_priority = 150;
 
     virtual ~ProgStLdInterface() = default;
 

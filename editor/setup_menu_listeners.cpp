@@ -56,10 +56,10 @@ void SetupMLLoadSettings::on_menu_item(skinui::MenuItem&) { load(); }
 
 int SetupMLLoadSettings::load()
 {
-    static constexpr const char* what = "Can't load configuration file\n";
+    static constexpr const char* k_what = "Can't load configuration file\n";
     const SetupServices& s = mgr_.services();
     sys::FileSelector& selector = mgr_.use_file_selector();
-    if (s.settings == nullptr || !choose_file(selector, "Load Setting File", 0, what)) {
+    if (s.settings == nullptr || !choose_file(selector, "Load Setting File", 0, k_what)) {
         return k_not_done;
     }
     const std::string path = selector.get_path();
@@ -67,7 +67,7 @@ int SetupMLLoadSettings::load()
     if (code == 0) {
         remember_latest(s.autoload, path);
     } else {
-        show_file_error(what, path, code);
+        show_file_error(k_what, path, code);
     }
     return code;
 }
@@ -76,10 +76,10 @@ void SetupMLSaveSettings::on_menu_item(skinui::MenuItem&) { save(); }
 
 int SetupMLSaveSettings::save()
 {
-    static constexpr const char* what = "Can't save configuration file\n";
+    static constexpr const char* k_what = "Can't save configuration file\n";
     const SetupServices& s = mgr_.services();
     sys::FileSelector& selector = mgr_.use_file_selector();
-    if (s.settings == nullptr || !choose_file(selector, "Save Setting File", sys::FileSelector::k_run_save, what)) {
+    if (s.settings == nullptr || !choose_file(selector, "Save Setting File", sys::FileSelector::k_run_save, k_what)) {
         return k_not_done;
     }
     const std::string path = selector.get_path();
@@ -90,7 +90,7 @@ int SetupMLSaveSettings::save()
     if (code == 0) {
         remember_latest(s.autoload, path);
     } else {
-        show_file_error(what, path, code);
+        show_file_error(k_what, path, code);
     }
     return code;
 }

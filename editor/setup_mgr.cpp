@@ -43,10 +43,10 @@ SetupMgr::SetupMgr(bool web_entries, bool nrpn_entry, SetupServices services)
     : services_(std::move(services)),
       web_entries_(web_entries),
       nrpn_entry_(nrpn_entry),
-      product_listener_(*this, WebSiteJump::product_info),
-      updates_listener_(*this, WebSiteJump::updates),
-      documentation_listener_(*this, WebSiteJump::documentation),
-      presets_listener_(*this, WebSiteJump::presets),
+      product_listener_(*this, WebSiteJump::k_product_info),
+      updates_listener_(*this, WebSiteJump::k_updates),
+      documentation_listener_(*this, WebSiteJump::k_documentation),
+      presets_listener_(*this, WebSiteJump::k_presets),
       about_("About..."),
       web_title_(services_.maker + " on the web"),
       product_("Product info..."),
@@ -77,7 +77,7 @@ SetupMgr::SetupMgr(bool web_entries, bool nrpn_entry, SetupServices services)
         nrpn_.set_listener(&nrpn_listener_);
     }
 
-    const std::string pattern = std::string("*.") + settings_extension;
+    const std::string pattern = std::string("*.") + k_settings_extension;
     selector_.clear_filters();
     selector_.add_filter(services_.maker + " plug-in setting file (" + pattern + ")", pattern);
 
@@ -94,7 +94,7 @@ void SetupMgr::set_settings_dir(const std::string& dir)
 
 int SetupMgr::read_mouse_mode()
 {
-    const int mode = basic::read_persistent_int(services_.options_root, mouse_value, 0, 2, 0);
+    const int mode = basic::read_persistent_int(services_.options_root, k_mouse_value, 0, 2, 0);
     skinui::set_mouse_compatibility(mode);
     return mode;
 }
@@ -102,7 +102,7 @@ int SetupMgr::read_mouse_mode()
 void SetupMgr::write_mouse_mode(int mode)
 {
     mode = mode == 1 ? 1 : 0;
-    basic::write_persistent_text(services_.options_root, mouse_value, std::to_string(mode));
+    basic::write_persistent_text(services_.options_root, k_mouse_value, std::to_string(mode));
     skinui::set_mouse_compatibility(mode);
 }
 

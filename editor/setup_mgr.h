@@ -60,8 +60,8 @@ private:
 
 class SetupMgr {
 public:
-    static constexpr const char* mouse_value = "MouseCompatibility";
-    static constexpr const char* settings_extension = "cfg.txt";
+    static constexpr const char* k_mouse_value = "MouseCompatibility";
+    static constexpr const char* k_settings_extension = "cfg.txt";
 
     // `web_entries`: the web page entries are shown; `nrpn_entry`: the old NRPN entry is.
     // Reads the stored mouse mode and hands it to the knobs.

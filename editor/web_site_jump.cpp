@@ -9,14 +9,14 @@ WebSiteJump::WebSiteJump() : opener_(&sys::open_url) {}
 std::string WebSiteJump::address(int kind)
 {
     char query[64];
-    std::snprintf(query, sizeof(query), "productid=%ld&version=%d", product_id, version);
-    std::string text = std::string(jump_page) + query;
+    std::snprintf(query, sizeof(query), "productid=%ld&version=%d", k_product_id, k_version);
+    std::string text = std::string(k_jump_page) + query;
     switch (kind) {
-    case updates:
+    case k_updates:
         return text + "&action=update";
-    case presets:
+    case k_presets:
         return text + "&action=preset";
-    case documentation:
+    case k_documentation:
         return text + "&action=documentation";
     default:
         return text;

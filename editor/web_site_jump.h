@@ -8,15 +8,15 @@
 class WebSiteJump {
 public:
     // Page kinds, as the setup menu names them.
-    static constexpr int product_info = 2;
-    static constexpr int updates = 3;
-    static constexpr int presets = 4;
-    static constexpr int documentation = 5;
+    static constexpr int k_product_info = 2;
+    static constexpr int k_updates = 3;
+    static constexpr int k_presets = 4;
+    static constexpr int k_documentation = 5;
 
-    static constexpr const char* jump_page = "https://kestrel.example/webjump?";
-    static constexpr long product_id = 71;
+    static constexpr const char* k_jump_page = "https://kestrel.example/webjump?";
+    static constexpr long k_product_id = 71;
     // Version 1.00 packed as hexadecimal digits.
-    static constexpr int version = 0x100;
+    static constexpr int k_version = 0x100;
 
     // Opens an address; answers 0 or -1 (sys::open_url by default).
     using Opener = std::function<int(const char* address)>;

@@ -24,7 +24,7 @@ AudioEffect::AudioEffect(audioMasterCallback host, VstInt32 num_programs, VstInt
     : host_(host)
 {
     std::memset(&effect_, 0, sizeof(effect_));
-    effect_.magic = kEffectMagic;
+    effect_.magic = k_effect_magic;
     effect_.dispatcher = &AudioEffect::dispatch_entry;
     effect_.process = &AudioEffect::process_entry;
     effect_.setParameter = &AudioEffect::set_parameter_entry;
@@ -47,7 +47,7 @@ AudioEffect::~AudioEffect()
 
 AudioEffect* AudioEffect::from_aeffect(AEffect* effect)
 {
-    if (effect == nullptr || effect->magic != kEffectMagic) {
+    if (effect == nullptr || effect->magic != k_effect_magic) {
         return nullptr;
     }
     return static_cast<AudioEffect*>(effect->object);
@@ -145,29 +145,29 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
         if (text == nullptr) {
             return 0;
         }
-        char name[kHostTextInSize];
+        char name[k_host_text_in_size];
         fxbase::copy_text(name, text);
         setProgramName(name);
         return 0;
     }
     case effGetProgramName:
         if (text != nullptr) {
-            getProgramName(text, kProgramNameSize);
+            getProgramName(text, k_program_name_size);
         }
         return 0;
     case effGetParamLabel:
         if (text != nullptr && is_param_index(index)) {
-            getParameterLabel(index, text, kParamTextSize);
+            getParameterLabel(index, text, k_param_text_size);
         }
         return 0;
     case effGetParamDisplay:
         if (text != nullptr && is_param_index(index)) {
-            getParameterDisplay(index, text, kParamTextSize);
+            getParameterDisplay(index, text, k_param_text_size);
         }
         return 0;
     case effGetParamName:
         if (text != nullptr && is_param_index(index)) {
-            getParameterName(index, text, kParamTextSize);
+            getParameterName(index, text, k_param_text_size);
         }
         return 0;
     case effGetVu:
@@ -209,7 +209,7 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
     case effEditSleep:
         return 0;  // Macintosh-only editor calls of the 1.0 interface
     case effIdentify:
-        return kEffectIdentify;
+        return k_effect_identify;
     case effGetChunk:
         return ptr != nullptr ? getChunk(static_cast<void**>(ptr), index != 0) : 0;
     case effSetChunk:

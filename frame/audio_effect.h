@@ -17,10 +17,10 @@ class AudioEffect {
 public:
     // Sizes (terminator included) of the host buffers the dispatcher hands to the text
     // operations below; implementations copy with fxbase::copy_text(text, size, ...).
-    static constexpr std::size_t kProgramNameSize = 23;  // effGetProgramName
-    static constexpr std::size_t kParamTextSize = 23;  // effGetParamLabel/Display/Name
+    static constexpr std::size_t k_program_name_size = 23;  // effGetProgramName
+    static constexpr std::size_t k_param_text_size = 23;  // effGetParamLabel/Display/Name
     // Texts the host hands in are read no further than this.
-    static constexpr std::size_t kHostTextInSize = 256;
+    static constexpr std::size_t k_host_text_in_size = 256;
 
     // `host` may be null (then every host call answers 0). The record is ready for the
     // host when the constructor returns; the derived class finishes its flags and pins.
@@ -52,7 +52,7 @@ public:
     // Program numbers reaching these are below numPrograms and not negative.
     virtual void setProgram(VstInt32 program) { cur_program_ = program; }
     virtual VstInt32 getProgram() { return cur_program_; }
-    // `name` is terminated and at most kHostTextInSize - 1 characters long.
+    // `name` is terminated and at most k_host_text_in_size - 1 characters long.
     virtual void setProgramName(const char* name);
     virtual void getProgramName(char* name, std::size_t size);
     // Parameter texts, for indices below numParams only.

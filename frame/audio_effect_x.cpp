@@ -23,7 +23,7 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
         if (text == nullptr) {
             return string2parameter(index, nullptr) ? 1 : 0;
         }
-        char in[kHostTextInSize];
+        char in[k_host_text_in_size];
         fxbase::copy_text(in, text);
         return string2parameter(index, in) ? 1 : 0;
     }
@@ -34,7 +34,7 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
         if (text == nullptr || !is_program_index(index)) {
             return 0;
         }
-        return getProgramNameIndexed(static_cast<VstInt32>(value), index, text, kProgramNameIndexedSize) ? 1 : 0;
+        return getProgramNameIndexed(static_cast<VstInt32>(value), index, text, k_program_name_indexed_size) ? 1 : 0;
     case effCopyProgram:
         return is_program_index(index) && copyProgram(index) ? 1 : 0;
     case effConnectInput:
@@ -69,11 +69,11 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
         setBlockSizeAndSampleRate(static_cast<VstInt32>(value), opt);
         return 1;
     case effGetEffectName:
-        return text != nullptr && getEffectName(text, kEffectNameSize) ? 1 : 0;
+        return text != nullptr && getEffectName(text, k_effect_name_size) ? 1 : 0;
     case effGetVendorString:
-        return text != nullptr && getVendorString(text, kVendorStringSize) ? 1 : 0;
+        return text != nullptr && getVendorString(text, k_vendor_string_size) ? 1 : 0;
     case effGetProductString:
-        return text != nullptr && getProductString(text, kProductStringSize) ? 1 : 0;
+        return text != nullptr && getProductString(text, k_product_string_size) ? 1 : 0;
     case effGetVendorVersion:
         return getVendorVersion();
     case effVendorSpecific:
@@ -82,7 +82,7 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
         if (text == nullptr) {
             return 0;
         }
-        char in[kHostTextInSize];
+        char in[k_host_text_in_size];
         fxbase::copy_text(in, text);
         return canDo(in);
     }

@@ -9,12 +9,12 @@
 class AudioEffectX : public AudioEffect {
 public:
     // Sizes (terminator included) of the host buffers handed to the text operations.
-    static constexpr std::size_t kEffectNameSize = 31;  // effGetEffectName
-    static constexpr std::size_t kVendorStringSize = 64;  // effGetVendorString
-    static constexpr std::size_t kProductStringSize = 64;  // effGetProductString
-    static constexpr std::size_t kProgramNameIndexedSize = 64;  // effGetProgramNameIndexed
+    static constexpr std::size_t k_effect_name_size = 31;  // effGetEffectName
+    static constexpr std::size_t k_vendor_string_size = 64;  // effGetVendorString
+    static constexpr std::size_t k_product_string_size = 64;  // effGetProductString
+    static constexpr std::size_t k_program_name_indexed_size = 64;  // effGetProgramNameIndexed
     // The interface version this layer implements (effGetVstVersion).
-    static constexpr VstInt32 kVstVersion = 2200;
+    static constexpr VstInt32 k_vst_version = 2200;
 
     AudioEffectX(audioMasterCallback host, VstInt32 num_programs, VstInt32 num_params);
 
@@ -27,7 +27,7 @@ public:
     // Any index the host sends arrives here unchecked.
     virtual bool canParameterBeAutomated(VstInt32 /*index*/) { return true; }
     // `text` is null (the host asks whether texts are understood) or terminated and at
-    // most kHostTextInSize - 1 characters; the index is unchecked.
+    // most k_host_text_in_size - 1 characters; the index is unchecked.
     virtual bool string2parameter(VstInt32 /*index*/, const char* /*text*/) { return false; }
     virtual VstInt32 getNumCategories() { return 1; }
     // `index` is below numPrograms.
@@ -54,7 +54,7 @@ public:
     {
         return 0;
     }
-    // `text` is terminated and at most kHostTextInSize - 1 characters. 1 yes, -1 no, 0 unknown.
+    // `text` is terminated and at most k_host_text_in_size - 1 characters. 1 yes, -1 no, 0 unknown.
     virtual VstInt32 canDo(const char* /*text*/) { return 0; }
     virtual VstInt32 getTailSize() { return 0; }
     virtual VstInt32 fxIdle() { return 0; }
@@ -65,7 +65,7 @@ public:
     }
     // Whether the editor wants the host's key presses (the dispatcher answers the inverse).
     virtual bool keysRequired() { return false; }
-    virtual VstInt32 getVstVersion() { return kVstVersion; }
+    virtual VstInt32 getVstVersion() { return k_vst_version; }
     virtual VstInt32 getCurrentMidiProgram() { return -1; }
 
     // ---- setup

@@ -17,11 +17,11 @@ namespace fxbase {
 
 namespace {
 
-constexpr VstInt32 kUniqueId = vst_four_cc('K', 's', 't', 'r');
-constexpr const char* kBuiltInBank = "static_presets";
+constexpr VstInt32 k_unique_id = vst_four_cc('K', 's', 't', 'r');
+constexpr const char* k_built_in_bank = "static_presets";
 // The settings folder below the plug-in's folder: maker, then product.
-constexpr const char* kSettingsMaker = "Tessarine";
-constexpr const char* kSettingsProduct = "Kestrel VST2";
+constexpr const char* k_settings_maker = "Tessarine";
+constexpr const char* k_settings_product = "Kestrel VST2";
 
 // Builds, wires and initialises one instance. Throws on any failure, leaving nothing behind.
 AEffect* make_instance(audioMasterCallback host, EditorFactory make_editor)
@@ -38,13 +38,13 @@ AEffect* make_instance(audioMasterCallback host, EditorFactory make_editor)
         gui.reset();
     }
     GuiInterface* gui_object = gui.get();
-    if (fxbase::read_bank_resource(kBuiltInBank, bank) != 0) {
+    if (fxbase::read_bank_resource(k_built_in_bank, bank) != 0) {
         throw std::runtime_error("main() : Cannot read the built-in programs.");
     }
 
     // Owned by the plug-in object from here; its destructor tears the rest down.
     auto plugin = std::make_unique<fxbase::Vst2WinPlugin>(host, std::move(dsp), std::move(gui), dsp_object, bank,
-                                                          kUniqueId);
+                                                          k_unique_id);
 
     // Each bridge knows the plug-in before the DSP and the editor are given it.
     host_dsp->set_plugin(plugin.get());
@@ -57,7 +57,7 @@ AEffect* make_instance(audioMasterCallback host, EditorFactory make_editor)
     }
     plugin->adopt_bridges(std::move(host_dsp), std::move(host_gui));
 
-    plugin->settings_subdir = sys::join_path(kSettingsMaker, kSettingsProduct);
+    plugin->settings_subdir = sys::join_path(k_settings_maker, k_settings_product);
     if (dsp_object->init() != 0) {
         throw std::runtime_error("main() : Cannot initialize the DSP.");
     }

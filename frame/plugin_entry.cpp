@@ -15,17 +15,17 @@ std::unique_ptr<fxbase::GuiInterface> make_editor()
     return std::make_unique<KestrelGui>(
         [](int width, int height) { return skinui::make_platform_window(width, height); });
 }
-constexpr fxbase::EditorFactory kEditorFactory = make_editor;
+constexpr fxbase::EditorFactory k_editor_factory = make_editor;
 #else
 // A build without an on-screen window back end: hosts show their own controls.
-constexpr fxbase::EditorFactory kEditorFactory = nullptr;
+constexpr fxbase::EditorFactory k_editor_factory = nullptr;
 #endif
 
 }  // namespace
 
 extern "C" AEffect* KESTREL_VST_CALL VSTPluginMain(audioMasterCallback host)
 {
-    return fxbase::kestrel_entry(host, kEditorFactory);
+    return fxbase::kestrel_entry(host, k_editor_factory);
 }
 
 // The entry's historical name, which every VST 2.x host looks for. A C++ program may not

@@ -48,9 +48,9 @@ using AEffectGetParameterProc = float(KESTREL_VST_CALL*)(AEffect* effect, VstInt
 // The library's exported entry (`main`, and `VSTPluginMain` for Linux hosts).
 using VstPluginEntryProc = AEffect*(KESTREL_VST_CALL*)(audioMasterCallback host);
 
-constexpr VstInt32 kEffectMagic = vst_four_cc('V', 's', 't', 'P');
+constexpr VstInt32 k_effect_magic = vst_four_cc('V', 's', 't', 'P');
 // The answer to effIdentify.
-constexpr VstInt32 kEffectIdentify = vst_four_cc('N', 'v', 'E', 'f');
+constexpr VstInt32 k_effect_identify = vst_four_cc('N', 'v', 'E', 'f');
 
 // The effect record. The host reads the fields and calls through the function pointers;
 // `object` belongs to the plug-in, `user` to the host.

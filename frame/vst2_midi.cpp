@@ -49,11 +49,11 @@ static_assert(offsetof(Vst2MidiOut::EventList, numEvents) == offsetof(VstEvents,
 Vst2MidiOut::Vst2MidiOut()
 {
     for (int l = 0; l < 2; ++l) {
-        events_[l] = std::make_unique<VstMidiEvent[]>(list_size);
+        events_[l] = std::make_unique<VstMidiEvent[]>(k_list_size);
         lists_[l] = std::make_unique<EventList>();
         lists_[l]->numEvents = 0;
         lists_[l]->reserved = 0;
-        for (int i = 0; i < list_size; ++i) {
+        for (int i = 0; i < k_list_size; ++i) {
             VstMidiEvent& e = events_[l][static_cast<std::size_t>(i)];
             std::memset(&e, 0, sizeof(e));
             e.type = kVstMidiType;
@@ -78,7 +78,7 @@ int Vst2MidiOut::close()
 bool Vst2MidiOut::append(std::uint32_t packet)
 {
     EventList& list = *lists_[fill_];
-    if (list.numEvents >= list_size) {
+    if (list.numEvents >= k_list_size) {
         return false;
     }
     VstMidiEvent& e = events_[fill_][static_cast<std::size_t>(list.numEvents)];

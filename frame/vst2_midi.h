@@ -50,8 +50,8 @@ private:
 // blocks; of two other threads sending at the same instant, one packet is dropped.
 class Vst2MidiOut : public MidiOut4BPacketMixin, public Vst2Component {
 public:
-    static constexpr int list_size = 1024;
-    static constexpr int queue_size = 2048;
+    static constexpr int k_list_size = 1024;
+    static constexpr int k_queue_size = 2048;
 
     Vst2MidiOut();
 
@@ -66,11 +66,11 @@ public:
     // The list being filled (for tests and diagnostics). Audio thread.
     int get_fill_count() const { return lists_[fill_]->numEvents; }
 
-    // A host event list with room for list_size pointers (its head is VstEvents').
+    // A host event list with room for k_list_size pointers (its head is VstEvents').
     struct EventList {
         VstInt32 numEvents;
         VstIntPtr reserved;
-        VstEvent* events[list_size];
+        VstEvent* events[k_list_size];
     };
 
 private:
@@ -81,18 +81,18 @@ private:
     int fill_ = 0;
     std::atomic<bool> open_{false};
     std::atomic<bool> producing_{false};  // one producer at a time on the queue
-    basic::LockFreeRingFifo<std::uint32_t> queue_{queue_size};
+    basic::LockFreeRingFifo<std::uint32_t> queue_{k_queue_size};
 };
 
 // The host's stream: one input "VST MIDI In interface" and one output "VST MIDI Out
 // interface".
 class Vst2MidiDevSelComp : public MidiDevSelCompInterface, public Vst2Component {
 public:
-    static constexpr const char* input_name = "VST MIDI In interface";
-    static constexpr const char* output_name = "VST MIDI Out interface";
+    static constexpr const char* k_input_name = "VST MIDI In interface";
+    static constexpr const char* k_output_name = "VST MIDI Out interface";
 
-    void enum_inputs(std::vector<std::string>& names) override { names.push_back(input_name); }
-    void enum_outputs(std::vector<std::string>& names) override { names.push_back(output_name); }
+    void enum_inputs(std::vector<std::string>& names) override { names.push_back(k_input_name); }
+    void enum_outputs(std::vector<std::string>& names) override { names.push_back(k_output_name); }
     MidiInInterface* create_input(int port) override;
     MidiOutInterface* create_output(int port) override;
     std::unique_ptr<MidiInInterface> release_input() override;

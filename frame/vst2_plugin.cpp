@@ -28,15 +28,15 @@ namespace fxbase {
 
 namespace {
 
-constexpr std::int32_t kHostAutomation = ParamPriority::HOST_AUTOMATION;
-constexpr std::int32_t kHostProgram = ParamPriority::HOST_PROGRAM;
+constexpr std::int32_t k_host_automation = ParamPriority::k_host_automation;
+constexpr std::int32_t k_host_program = ParamPriority::k_host_program;
 
 // An editor slot with nothing to deliver: a NaN value, which no posted change carries.
-constexpr std::uint64_t kNoGuiUpdate = ~std::uint64_t{0};
+constexpr std::uint64_t k_no_gui_update = ~std::uint64_t{0};
 static_assert(std::atomic<std::uint64_t>::is_always_lock_free, "editor slots must be lock-free on the audio thread");
 
-constexpr std::uint32_t kAudioRunning = 1;
-constexpr std::uint32_t kReconfiguring = 2;
+constexpr std::uint32_t k_audio_running = 1;
+constexpr std::uint32_t k_reconfiguring = 2;
 
 void build_pin_table(int nbr_groups, const PinGroup& (DspInterface::*group)(int) const, const DspInterface& dsp,
                      std::vector<std::array<int, 2>>& table, int& nbr_chn)
@@ -72,7 +72,7 @@ Vst2Plugin::Vst2Plugin(audioMasterCallback host, std::unique_ptr<DspInterface>&&
     }
     for (int k = 0; k < nbr_param_; ++k) {
         live_dirty_[k].store(0, std::memory_order_relaxed);
-        gui_pending_[k].store(kNoGuiUpdate, std::memory_order_relaxed);
+        gui_pending_[k].store(k_no_gui_update, std::memory_order_relaxed);
     }
     int nbr_in = 0;
     int nbr_out = 0;
@@ -178,7 +178,7 @@ void Vst2Plugin::setProgram(VstInt32 program)
     // The program left behind keeps the edits made to it.
     sync_current_program();
     cur_program_ = program;
-    apply_program(bank_.use_prog(program), kHostProgram, true, false);
+    apply_program(bank_.use_prog(program), k_host_program, true, false);
     // The sound is now this program: the editor shows its name and stores it with a preset.
     dsp_->set_program_name(bank_.use_prog(program).get_name());
 }
@@ -188,7 +188,7 @@ void Vst2Plugin::reapply_current_program()
     for (int k = 0; k < nbr_param_; ++k) {
         live_dirty_[k].store(0, std::memory_order_relaxed);
     }
-    apply_program(bank_.use_prog(cur_program_), kHostProgram, true, false);
+    apply_program(bank_.use_prog(cur_program_), k_host_program, true, false);
     dsp_->set_program_name(bank_.use_prog(cur_program_).get_name());
 }
 
@@ -272,7 +272,7 @@ void Vst2Plugin::setParameter(VstInt32 index, float value)
 {
     if (index >= 0 && index < dsp_->get_nbr_param()) {
         // The host's write holds the parameter until the hold time has passed.
-        set_param_from(reorder_.to_internal(index), value, kHostAutomation);
+        set_param_from(reorder_.to_internal(index), value, k_host_automation);
     }
 }
 
@@ -463,8 +463,8 @@ void Vst2Plugin::deliver_gui_updates()
         return;
     }
     for (int k = 0; k < nbr_param_; ++k) {
-        const std::uint64_t packed = gui_pending_[k].exchange(kNoGuiUpdate, std::memory_order_acquire);
-        if (packed != kNoGuiUpdate) {
+        const std::uint64_t packed = gui_pending_[k].exchange(k_no_gui_update, std::memory_order_acquire);
+        if (packed != k_no_gui_update) {
             const float value = std::bit_cast<float>(static_cast<std::uint32_t>(packed));
             gui_->param_changed(k, value, static_cast<std::int32_t>(static_cast<std::uint32_t>(packed >> 32)));
         }
@@ -510,15 +510,15 @@ void Vst2Plugin::apply_pending_rate()
     }
     // Close the gate; a process call already inside finishes first (only a host that
     // resumes during processing makes this wait, and then for one block at most).
-    if ((audio_gate_.fetch_or(kReconfiguring, std::memory_order_acq_rel) & kAudioRunning) != 0) {
-        while ((audio_gate_.load(std::memory_order_acquire) & kAudioRunning) != 0) {
+    if ((audio_gate_.fetch_or(k_reconfiguring, std::memory_order_acq_rel) & k_audio_running) != 0) {
+        while ((audio_gate_.load(std::memory_order_acquire) & k_audio_running) != 0) {
             std::this_thread::yield();
         }
     }
     dsp_->set_sample_freq(pending_rate_);
     dsp_->refresh_after_reset();
     pending_rate_ = 0.0;
-    audio_gate_.fetch_and(~kReconfiguring, std::memory_order_release);
+    audio_gate_.fetch_and(~k_reconfiguring, std::memory_order_release);
 }
 
 void Vst2Plugin::suspend()
@@ -575,16 +575,16 @@ void Vst2Plugin::update_automation_threshold()
 
 bool Vst2Plugin::enter_audio()
 {
-    if ((audio_gate_.fetch_or(kAudioRunning, std::memory_order_acq_rel) & kReconfiguring) == 0) {
+    if ((audio_gate_.fetch_or(k_audio_running, std::memory_order_acq_rel) & k_reconfiguring) == 0) {
         return true;
     }
-    audio_gate_.fetch_and(~kAudioRunning, std::memory_order_release);
+    audio_gate_.fetch_and(~k_audio_running, std::memory_order_release);
     return false;
 }
 
 void Vst2Plugin::leave_audio()
 {
-    audio_gate_.fetch_and(~kAudioRunning, std::memory_order_release);
+    audio_gate_.fetch_and(~k_audio_running, std::memory_order_release);
 }
 
 void Vst2Plugin::process_block(float** inputs, float** outputs, VstInt32 frames, bool adding)
@@ -718,13 +718,13 @@ bool Vst2Plugin::getEffectName(char* name, std::size_t size)
 
 bool Vst2Plugin::getVendorString(char* text, std::size_t size)
 {
-    copy_text(text, size, kVendor);
+    copy_text(text, size, k_vendor);
     return true;
 }
 
 bool Vst2Plugin::getProductString(char* text, std::size_t size)
 {
-    const std::string product = std::string(kVendor) + " " + dsp_->get_info_str("plugin_name") + " "
+    const std::string product = std::string(k_vendor) + " " + dsp_->get_info_str("plugin_name") + " "
                                 + basic::fixed_text(dsp_->get_info_num("plugin_version"), 2);
     copy_text(text, size, product.c_str());
     return true;

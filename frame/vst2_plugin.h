@@ -40,8 +40,8 @@ class Vst2MidiDevSelComp;
 
 class Vst2Plugin : public AudioEffectX, public PluginCmdInterface {
 public:
-    static constexpr int kNoThreshold = 999999999;
-    static constexpr const char* kVendor = "Tessarine";
+    static constexpr int k_no_threshold = 999999999;
+    static constexpr const char* k_vendor = "Tessarine";
 
     // Takes ownership of `dsp` (not null) and `gui` (may be null; with one, the host is
     // offered the plug-in's editor, effFlagsHasEditor); when construction
@@ -155,12 +155,12 @@ private:
     // the DSP's value is newer than the bank's copy of the current program.
     std::unique_ptr<std::atomic<std::uint8_t>[]> live_dirty_;
     // Per parameter: the newest change not yet given to the editor (value bits and
-    // priority in one word, so that the pair never tears), or kNoGuiUpdate.
+    // priority in one word, so that the pair never tears), or k_no_gui_update.
     std::unique_ptr<std::atomic<std::uint64_t>[]> gui_pending_;
     std::atomic<float> gui_tempo_{0.0f};  // a host tempo not yet shown; 0: none
-    std::atomic<int> automation_threshold_{kNoThreshold};
+    std::atomic<int> automation_threshold_{k_no_threshold};
     float last_tempo_ = 0.0f;  // audio thread only
-    // The process gate: kAudioRunning while a process call runs, kReconfiguring while the
+    // The process gate: k_audio_running while a process call runs, k_reconfiguring while the
     // user-interface thread hands the DSP a new rate.
     std::atomic<std::uint32_t> audio_gate_{0};
     double pending_rate_ = 0.0;  // user-interface thread; 0: none

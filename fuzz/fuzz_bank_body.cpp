@@ -37,7 +37,7 @@ void check(bool ok)
 // `back` is `orig` written and read again: equal but for names cut to 63 characters.
 void check_same_program(const ProgramSlot& orig, const ProgramSlot& back)
 {
-    check(back.get_name() == orig.get_name().substr(0, ProgramSlot::name_field_size - 1));
+    check(back.get_name() == orig.get_name().substr(0, ProgramSlot::k_name_field_size - 1));
     check(back.get_program_word() == orig.get_program_word());
     check(back.get_nbr_param() == orig.get_nbr_param());
     for (std::size_t k = 0; k < orig.get_values().size(); ++k) {
@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     BankManager bank;
     const int rc = bank.read(data, size);
-    check(rc == 0 || rc == fxbase::bank_error::parse);
+    check(rc == 0 || rc == fxbase::bank_error::k_parse);
     if (rc == 0) {
         round_trip_bank(bank);
     }
@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (loose_rc == 0) {
         check(bytes_of(target) == bytes_of(bank));
     } else {
-        check(loose_rc == fxbase::bank_error::parse);
+        check(loose_rc == fxbase::bank_error::k_parse);
     }
     return 0;
 }

@@ -42,17 +42,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         // The result follows from the header alone, up to the body parse.
         int expected = 0;
-        if (size < fxbase::bank_header_size) {
-            expected = err::header_read;
+        if (size < fxbase::k_bank_header_size) {
+            expected = err::k_header_read;
         } else if (std::memcmp(data, fxbase::bank_magic, 4) != 0) {
-            expected = err::bad_magic;
-        } else if (fxbase::load_u32_be(data + 4) > size - fxbase::bank_header_size) {
-            expected = err::body_read;
+            expected = err::k_bad_magic;
+        } else if (fxbase::load_u32_be(data + 4) > size - fxbase::k_bank_header_size) {
+            expected = err::k_body_read;
         }
         if (expected != 0) {
             check(rc == expected);
         } else {
-            check(rc == 0 || rc == err::parse || (strict && (rc == err::program_count || rc == err::param_count)));
+            check(rc == 0 || rc == err::k_parse || (strict && (rc == err::k_program_count || rc == err::k_param_count)));
         }
         if (rc != 0) {
             check(bytes_of(bank) == before);

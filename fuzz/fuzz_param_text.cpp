@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     fxbase::ParamLfoPer per;
     per.init_param(1.0, 100, "Comb", tb);
-    exercise(per, text.c_str(), fxbase::ParamLfoPer::MIN_BEATS, fxbase::ParamLfoPer::MAX_BEATS);
+    exercise(per, text.c_str(), fxbase::ParamLfoPer::k_min_beats, fxbase::ParamLfoPer::k_max_beats);
     exercise(fxbase::ParamFreq(), text.c_str(), 20.0, 20480.0);
     exercise(fxbase::ParamPercent(), text.c_str(), 0.0, 1.0);
     exercise(fxbase::ParamLfoDepth(), text.c_str(), 0.0, 1.0);

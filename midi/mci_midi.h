@@ -18,7 +18,7 @@ namespace fxbase {
 // the audio thread decodes them all at the start of each block (one consumer).
 class MciMidiIn : public MidiInCcMixin, public MidiPortListenerInterface {
 public:
-    static constexpr int fifo_capacity = 4000;
+    static constexpr int k_fifo_capacity = 4000;
 
     struct Event {
         std::int32_t status = 0;
@@ -28,7 +28,7 @@ public:
     };
 
     // `service` (not owned) outlives the device. Allocates the queue.
-    MciMidiIn(MidiPortServiceInterface& service, int port, int capacity = fifo_capacity);
+    MciMidiIn(MidiPortServiceInterface& service, int port, int capacity = k_fifo_capacity);
     // Closes the port first.
     ~MciMidiIn() override;
 

@@ -8,7 +8,7 @@ namespace fxbase {
 
 namespace {
 
-constexpr float velocity_scale = 1.0f / 64.0f;
+constexpr float k_velocity_scale = 1.0f / 64.0f;
 
 }  // namespace
 
@@ -24,8 +24,8 @@ void MidiChannelState::reset(MidiReceiverInterface* receiver, int channel)
     rpn_number_ = 0;
     bank_ = 0;
     nrpn_number_ = 0;
-    rpn0_data_ = rpn0_default;
-    rpn12_data_ = rpn12_default;
+    rpn0_data_ = k_rpn0_default;
+    rpn12_data_ = k_rpn12_default;
     nrpn_data_.fill(0);
     bend_range_ = decode_semitones(rpn0_data_);
     bend_step_ = bend_range_ / 8192.0;
@@ -36,7 +36,7 @@ void MidiChannelState::note_off(int note, int velocity)
 {
     notes_.reset(static_cast<std::size_t>(note));
     if (receiver_ != nullptr) {
-        receiver_->note_off(channel_, note, velocity * velocity_scale);
+        receiver_->note_off(channel_, note, velocity * k_velocity_scale);
     }
 }
 
@@ -49,14 +49,14 @@ void MidiChannelState::note_on(int note, int velocity, int detune_cents)
     notes_.set(static_cast<std::size_t>(note));
     const double pitch = note + detune_cents * 0.01 + tuning_;
     if (receiver_ != nullptr) {
-        receiver_->note_on(channel_, note, static_cast<float>(pitch), 0.0f, velocity * velocity_scale, 1);
+        receiver_->note_on(channel_, note, static_cast<float>(pitch), 0.0f, velocity * k_velocity_scale, 1);
     }
 }
 
 void MidiChannelState::poly_pressure(int note, int value)
 {
     if (receiver_ != nullptr) {
-        receiver_->note_pressure(channel_, note, value * velocity_scale);
+        receiver_->note_pressure(channel_, note, value * k_velocity_scale);
     }
 }
 
@@ -75,7 +75,7 @@ void MidiChannelState::channel_pressure(int value)
     }
     for (int note = 0; note < 128; ++note) {
         if (notes_.test(static_cast<std::size_t>(note))) {
-            receiver_->note_pressure(channel_, note, value * velocity_scale);
+            receiver_->note_pressure(channel_, note, value * k_velocity_scale);
         }
     }
 }
@@ -102,7 +102,7 @@ void MidiChannelState::data_entry(bool msb, int value, std::int32_t& key, int& v
 {
     if (kind_ == ParamKind::nrpn) {
         int entry = 0;
-        if (nrpn_number_ < nbr_nrpn) {
+        if (nrpn_number_ < k_nbr_nrpn) {
             auto& slot = nrpn_data_[static_cast<std::size_t>(nrpn_number_)];
             slot = static_cast<std::uint16_t>(set_half(slot, msb, value));
             entry = slot;
@@ -136,12 +136,12 @@ void MidiChannelState::data_entry(bool msb, int value, std::int32_t& key, int& v
         }
         reported = rpn12_data_ >> 7;
         break;
-    case rpn_null:
+    case k_rpn_null:
         // Data entry on the null number restores the defaults. The event still names the
         // null number (with 0), so that no binding of RPN 0 is driven by it.
         rpn_number_ = 0;
-        rpn0_data_ = rpn0_default;
-        rpn12_data_ = rpn12_default;
+        rpn0_data_ = k_rpn0_default;
+        rpn12_data_ = k_rpn12_default;
         tuning_ = 0.0;
         break;
     default:

@@ -13,10 +13,10 @@ namespace fxbase {
 // bend and tuning. Belongs to one device; used on the thread that decodes.
 class MidiChannelState {
 public:
-    static constexpr int nbr_nrpn = 256;  // NRPN numbers 0..255 keep data
-    static constexpr int rpn_null = 16383;
-    static constexpr int rpn0_default = 8448;   // MSB 66, LSB 0: 2 semitones
-    static constexpr int rpn12_default = 8192;  // MSB 64, LSB 0: no detune
+    static constexpr int k_nbr_nrpn = 256;  // NRPN numbers 0..255 keep data
+    static constexpr int k_rpn_null = 16383;
+    static constexpr int k_rpn0_default = 8448;   // MSB 66, LSB 0: 2 semitones
+    static constexpr int k_rpn12_default = 8192;  // MSB 64, LSB 0: no detune
 
     enum class ParamKind { rpn = 0, nrpn = 1 };
 
@@ -62,10 +62,10 @@ private:
     int bank_ = 0;
     int last_program_ = 0;
     int rpn_number_ = 0;
-    int rpn0_data_ = rpn0_default;
-    int rpn12_data_ = rpn12_default;
+    int rpn0_data_ = k_rpn0_default;
+    int rpn12_data_ = k_rpn12_default;
     int nrpn_number_ = 0;
-    std::array<std::uint16_t, nbr_nrpn> nrpn_data_{};
+    std::array<std::uint16_t, k_nbr_nrpn> nrpn_data_{};
     double bend_ = 0.0;
     double bend_range_ = 2.0;
     double bend_step_ = 2.0 / 8192.0;

@@ -56,9 +56,9 @@ std::string key_text(std::int32_t key)
 {
     const int kind = midi_key_kind(key);
     char text[32];
-    if (kind == midi_kind_nrpn) {
+    if (kind == k_midi_kind_nrpn) {
         std::snprintf(text, sizeof(text), "%s%d", "nrpn_", midi_key_number(key) & 0x3FFF);
-    } else if (kind == midi_kind_rpn) {
+    } else if (kind == k_midi_kind_rpn) {
         std::snprintf(text, sizeof(text), "%s%d", "rpn_", midi_key_number(key) & 0x3FFF);
     } else {
         std::snprintf(text, sizeof(text), "%s%d", "cc_", kind);
@@ -87,9 +87,9 @@ void MidiMgr::set_dsp(DspInterface* dsp, MidiReceiverInterface* receiver)
 
 void MidiMgr::read_options()
 {
-    autobind_mode_.store(basic::read_persistent_choice(options_root_, autobind_value, zero_one, get_autobind_mode()),
+    autobind_mode_.store(basic::read_persistent_choice(options_root_, k_autobind_value, zero_one, get_autobind_mode()),
                          std::memory_order_relaxed);
-    nrpn_numbering_.store(basic::read_persistent_choice(nrpn_key_path(), nrpn_value, zero_one, get_nrpn_numbering()),
+    nrpn_numbering_.store(basic::read_persistent_choice(nrpn_key_path(), k_nrpn_value, zero_one, get_nrpn_numbering()),
                           std::memory_order_relaxed);
 }
 
@@ -97,14 +97,14 @@ void MidiMgr::set_nrpn_numbering(int numbering)
 {
     numbering = numbering != 0 ? 1 : 0;
     nrpn_numbering_.store(numbering, std::memory_order_relaxed);
-    basic::write_persistent_text(nrpn_key_path(), nrpn_value, zero_one[static_cast<std::size_t>(numbering)]);
+    basic::write_persistent_text(nrpn_key_path(), k_nrpn_value, zero_one[static_cast<std::size_t>(numbering)]);
 }
 
 void MidiMgr::set_autobind_mode(int mode)
 {
     mode = mode != 0 ? 1 : 0;
     autobind_mode_.store(mode, std::memory_order_relaxed);
-    basic::write_persistent_text(options_root_, autobind_value, zero_one[static_cast<std::size_t>(mode)]);
+    basic::write_persistent_text(options_root_, k_autobind_value, zero_one[static_cast<std::size_t>(mode)]);
 }
 
 // ---------------------------------------------------------------------------
@@ -183,7 +183,7 @@ void MidiMgr::reset_map()
 void MidiMgr::bind(int param, int kind, int number)
 {
     apply_pending();
-    const std::int32_t key = (kind == midi_kind_nrpn || kind == midi_kind_rpn) ? midi_key_cc(kind) + (number & 0x3FFF)
+    const std::int32_t key = (kind == k_midi_kind_nrpn || kind == k_midi_kind_rpn) ? midi_key_cc(kind) + (number & 0x3FFF)
                                                                                : midi_key_cc(kind & 0x7FFF);
     auto map = std::make_unique<Map>(current());
     map_bind(*map, param, key);
@@ -219,7 +219,7 @@ std::vector<std::pair<std::int32_t, int>> MidiMgr::get_bindings() const { return
 void MidiMgr::lookup(std::int32_t key, int value14, int& param, float& value)
 {
     const int armed = armed_.load(std::memory_order_acquire);
-    if (armed >= 0 && midi_key_kind(key) != midi_kind_nrpn) {
+    if (armed >= 0 && midi_key_kind(key) != k_midi_kind_nrpn) {
         // The map is the user-interface thread's: queue the bind, and let it count now.
         const std::uint64_t packed = pack(armed, key);
         if (recent_bind_.load(std::memory_order_acquire) != packed) {
@@ -252,8 +252,8 @@ void MidiMgr::lookup(std::int32_t key, int value14, int& param, float& value)
         value = -1.0f;
         return;
     }
-    const int v = value14 < 0 ? 0 : (value14 > midi_value14_max ? midi_value14_max : value14);
-    value = static_cast<float>(v) / static_cast<float>(midi_value14_max);
+    const int v = value14 < 0 ? 0 : (value14 > k_midi_value14_max ? k_midi_value14_max : value14);
+    value = static_cast<float>(v) / static_cast<float>(k_midi_value14_max);
 }
 
 void MidiMgr::on_controller_event(std::int32_t key, int value14)
@@ -266,7 +266,7 @@ void MidiMgr::on_controller_event(std::int32_t key, int value14)
     }
     if (param < dsp_->get_nbr_param()) {
         if (cmd_ != nullptr) {
-            cmd_->set_param_from(param, value, ParamPriority::MIDI_CONTROLLER);
+            cmd_->set_param_from(param, value, ParamPriority::k_midi_controller);
         }
     } else {
         dsp_->set_lfo_phase(param, value);
@@ -298,15 +298,15 @@ int MidiMgr::send_param(int chn, int param, float value)
     if (!find_first_key(param, key)) {
         return -2;
     }
-    double scaled = std::floor(static_cast<double>(value) * midi_value14_max + 0.5);
-    scaled = scaled < 0.0 ? 0.0 : (scaled > midi_value14_max ? midi_value14_max : scaled);
+    double scaled = std::floor(static_cast<double>(value) * k_midi_value14_max + 0.5);
+    scaled = scaled < 0.0 ? 0.0 : (scaled > k_midi_value14_max ? k_midi_value14_max : scaled);
     const int v = static_cast<int>(scaled);
     const int kind = midi_key_kind(key);
     const int number = midi_key_number(key) & 0x3FFF;
     bool ok = false;
-    if (kind == midi_kind_nrpn) {
+    if (kind == k_midi_kind_nrpn) {
         ok = nrpn_change(chn, number, v) > 0;
-    } else if (kind == midi_kind_rpn) {
+    } else if (kind == k_midi_kind_rpn) {
         ok = rpn_change(chn, number, v) > 0;
     } else if (kind >= 32) {
         ok = channel_message(chn, 11, kind, std::min((v + 64) >> 7, 127)) > 0;
@@ -415,7 +415,7 @@ int MidiMgr::load_settings(const basic::ConfKeyMulti& root)
     }
     if (const basic::ConfKeyMulti* control_map = midi->find_multi("control_map"); control_map != nullptr) {
         const int nbr_param = dsp_ != nullptr ? dsp_->get_nbr_param() : 0;
-        const int max_param = dsp_ != nullptr ? nbr_param + nbr_lfo_ - 1 : max_param_index;
+        const int max_param = dsp_ != nullptr ? nbr_param + nbr_lfo_ - 1 : k_max_param_index;
         auto map = std::make_unique<Map>(current());
         for (int i = 0; i < control_map->get_key_count(); ++i) {
             const auto* data = dynamic_cast<const basic::ConfKeyData*>(control_map->get_key(i));

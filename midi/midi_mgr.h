@@ -34,10 +34,10 @@ class PluginCmdInterface;
 // for lookups at once.
 class MidiMgr : public MidiReceiverInterface, public basic::SettingClientInterface {
 public:
-    static constexpr const char* options_root = "Tessarine";
-    static constexpr const char* autobind_value = "Autobind Mode";
-    static constexpr const char* nrpn_value = "NRPN Compatibility";
-    static constexpr int max_param_index = 65535;
+    static constexpr const char* k_options_root = "Tessarine";
+    static constexpr const char* k_autobind_value = "Autobind Mode";
+    static constexpr const char* k_nrpn_value = "NRPN Compatibility";
+    static constexpr int k_max_param_index = 65535;
 
     MidiMgr();
     ~MidiMgr() override;
@@ -180,7 +180,7 @@ private:
     PluginCmdInterface* cmd_ = nullptr;
     MidiDevSelectorInterface* selector_ = nullptr;
     int nbr_lfo_ = 0;
-    std::string options_root_ = options_root;
+    std::string options_root_ = k_options_root;
     std::string options_name_ = "Kestrel";
 
     std::atomic<const Map*> map_;

@@ -9,7 +9,7 @@ void ParamFreq::get_unit(char* text, int size) const { copy_param_text(text, siz
 
 double ParamFreq::conv_norm_to_real(float norm) const
 {
-    return MIN_FREQ * std::exp2(10.0 * norm);
+    return k_min_freq * std::exp2(10.0 * norm);
 }
 
 float ParamFreq::conv_real_to_norm(double real) const
@@ -17,7 +17,7 @@ float ParamFreq::conv_real_to_norm(double real) const
     if (!(real > 0.0)) {
         return 0.0f;
     }
-    return static_cast<float>(clamp_norm(std::log2(real / MIN_FREQ) / 10.0));
+    return static_cast<float>(clamp_norm(std::log2(real / k_min_freq) / 10.0));
 }
 
 void ParamFreq::conv_real_to_text(char* text, int size, double real) const
@@ -32,7 +32,7 @@ double ParamFreq::conv_text_to_real(const char* text, bool& ok) const
         return 0.0;
     }
     ok = true;
-    return std::clamp(v, MIN_FREQ, MAX_FREQ);
+    return std::clamp(v, k_min_freq, k_max_freq);
 }
 
 }  // namespace fxbase

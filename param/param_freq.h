@@ -7,8 +7,8 @@ namespace fxbase {
 
 class ParamFreq : public ParamNamed {
 public:
-    static constexpr double MIN_FREQ = 20.0;
-    static constexpr double MAX_FREQ = 20480.0;
+    static constexpr double k_min_freq = 20.0;
+    static constexpr double k_max_freq = 20480.0;
 
     void get_unit(char* text, int size) const override;
     double conv_norm_to_real(float norm) const override;    // 20 * 2^(10 n)

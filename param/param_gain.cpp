@@ -8,7 +8,7 @@
 namespace fxbase {
 
 namespace {
-constexpr double CURVE_SPAN = 255.0;  // 2^8 - 1
+constexpr double k_curve_span = 255.0;  // 2^8 - 1
 }
 
 void ParamMasterVol::get_name(char* text, int size) const { copy_param_text(text, size, "Master Volume"); }
@@ -16,7 +16,7 @@ void ParamMasterVol::get_unit(char* text, int size) const { copy_param_text(text
 
 double ParamMasterVol::conv_norm_to_real(float norm) const
 {
-    return MAX_GAIN * (std::exp2(8.0 * norm) - 1.0) / CURVE_SPAN;
+    return k_max_gain * (std::exp2(8.0 * norm) - 1.0) / k_curve_span;
 }
 
 float ParamMasterVol::conv_real_to_norm(double real) const
@@ -24,7 +24,7 @@ float ParamMasterVol::conv_real_to_norm(double real) const
     if (!(real > 0.0)) {
         return 0.0f;
     }
-    return static_cast<float>(clamp_norm(std::log2(real / MAX_GAIN * CURVE_SPAN + 1.0) / 8.0));
+    return static_cast<float>(clamp_norm(std::log2(real / k_max_gain * k_curve_span + 1.0) / 8.0));
 }
 
 void ParamMasterVol::conv_real_to_text(char* text, int size, double real) const
@@ -39,7 +39,7 @@ double ParamMasterVol::conv_text_to_real(const char* text, bool& ok) const
         return 0.0;
     }
     ok = true;
-    return std::clamp(gain, 0.0, MAX_GAIN);
+    return std::clamp(gain, 0.0, k_max_gain);
 }
 
 void ParamDistoGain::get_name(char* text, int size) const { copy_param_text(text, size, "Dist Gain"); }
@@ -47,7 +47,7 @@ void ParamDistoGain::get_unit(char* text, int size) const { copy_param_text(text
 
 double ParamDistoGain::conv_norm_to_real(float norm) const
 {
-    return std::min(std::pow(10.0, static_cast<double>(norm)), MAX_GAIN);
+    return std::min(std::pow(10.0, static_cast<double>(norm)), k_max_gain);
 }
 
 float ParamDistoGain::conv_real_to_norm(double real) const
@@ -70,7 +70,7 @@ double ParamDistoGain::conv_text_to_real(const char* text, bool& ok) const
         return 0.0;
     }
     ok = true;
-    return std::clamp(gain, MIN_GAIN, MAX_GAIN);
+    return std::clamp(gain, k_min_gain, k_max_gain);
 }
 
 }  // namespace fxbase

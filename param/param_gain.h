@@ -9,7 +9,7 @@ namespace fxbase {
 // "Master Volume": gain 4 (2^(8n) - 1) / 255, from 0 to 4.
 class ParamMasterVol : public virtual NormalizedParamInterface {
 public:
-    static constexpr double MAX_GAIN = 4.0;
+    static constexpr double k_max_gain = 4.0;
 
     void get_name(char* text, int size) const override;
     void get_unit(char* text, int size) const override;
@@ -24,8 +24,8 @@ public:
 // "Dist Gain": gain 10^n, at most 10.
 class ParamDistoGain : public virtual NormalizedParamInterface {
 public:
-    static constexpr double MIN_GAIN = 1.0;
-    static constexpr double MAX_GAIN = 10.0;
+    static constexpr double k_min_gain = 1.0;
+    static constexpr double k_max_gain = 10.0;
 
     void get_name(char* text, int size) const override;
     void get_unit(char* text, int size) const override;

@@ -12,7 +12,7 @@ namespace fxbase {
 
 namespace {
 
-constexpr int TEXT_WIDTH = 6;
+constexpr int k_text_width = 6;
 
 // Denominators tried for the fraction part, in this order.
 constexpr int DENOMINATORS[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 14, 16, 20, 24, 32, 48, 64, 96, 128, 192, 256};
@@ -75,8 +75,8 @@ int ParamLfoPer::get_mode() const
 double ParamLfoPer::get_tempo() const
 {
     // A tempo that is not a positive number would give infinite or NaN periods.
-    const double tempo = time_base_ != nullptr ? time_base_->get_tempo() : TimeBase::DEFAULT_TEMPO;
-    return (tempo > 0.0 && std::isfinite(tempo)) ? tempo : TimeBase::DEFAULT_TEMPO;
+    const double tempo = time_base_ != nullptr ? time_base_->get_tempo() : TimeBase::k_default_tempo;
+    return (tempo > 0.0 && std::isfinite(tempo)) ? tempo : TimeBase::k_default_tempo;
 }
 
 void ParamLfoPer::get_unit(char* text, int size) const
@@ -180,10 +180,10 @@ void ParamLfoPer::conv_real_to_text(char* text, int size, double real) const
         basic::print_general(txt, sizeof(txt), 1000.0 * seconds * 1.00001);
         break;
     default:
-        format_beats(txt, sizeof(txt), seconds * tempo / 60.0, TEXT_WIDTH);
+        format_beats(txt, sizeof(txt), seconds * tempo / 60.0, k_text_width);
         break;
     }
-    txt[TEXT_WIDTH] = '\0';
+    txt[k_text_width] = '\0';
     copy_param_text(text, size, txt);
 }
 
@@ -239,7 +239,7 @@ double ParamLfoPer::conv_text_to_real(const char* text, bool& ok) const
         return 0.0;
     }
     ok = true;
-    return std::clamp(beats, MIN_BEATS, MAX_BEATS);
+    return std::clamp(beats, k_min_beats, k_max_beats);
 }
 
 std::span<const double> ParamLfoPer::get_musical_periods()

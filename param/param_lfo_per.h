@@ -13,15 +13,15 @@ namespace fxbase {
 
 class ParamLfoPer : public ParamNamed {
 public:
-    static constexpr const char* NAME_SUFFIX = " LFO per";
-    static constexpr double MIN_BEATS = 1.0 / 64.0;
-    static constexpr double MAX_BEATS = 256.0;
+    static constexpr const char* k_name_suffix = " LFO per";
+    static constexpr double k_min_beats = 1.0 / 64.0;
+    static constexpr double k_max_beats = 256.0;
 
     using ParamNamed::init_param;
     // The name becomes base_name followed by " LFO per".
     void init_param(double real_default, int automation_level, const std::string& base_name) override
     {
-        ParamNamed::init_param(real_default, automation_level, base_name + NAME_SUFFIX);
+        ParamNamed::init_param(real_default, automation_level, base_name + k_name_suffix);
     }
     // The same with the shared time base (not owned; outlives this object). Called by the
     // LFO object's init.
@@ -46,7 +46,7 @@ public:
 
     TimeBase* get_time_base() const { return time_base_; }
 
-    // Musical periods in beats, ascending, from MIN_BEATS to MAX_BEATS: the detents of
+    // Musical periods in beats, ascending, from k_min_beats to k_max_beats: the detents of
     // the editor's period knob under tempo synchronisation.
     static std::span<const double> get_musical_periods();
 

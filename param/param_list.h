@@ -60,13 +60,13 @@ public:
         SINE = 0, TRIANGLE, SQUARE, RAMP_UP, COS_UP, RAMP_DOWN, COS_DOWN, RANDOM,
         BROWN_NOISE, RED_NOISE, NBR_WAVEFORMS
     };
-    static constexpr const char* NAME_SUFFIX = " LFO WF";
+    static constexpr const char* k_name_suffix = " LFO WF";
 
     using ParamNamed::init_param;
     // The name becomes base_name followed by " LFO WF".
     void init_param(double real_default, int automation_level, const std::string& base_name) override
     {
-        ParamNamed::init_param(real_default, automation_level, base_name + NAME_SUFFIX);
+        ParamNamed::init_param(real_default, automation_level, base_name + k_name_suffix);
     }
 
     void get_unit(char* text, int size) const override;

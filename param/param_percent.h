@@ -22,13 +22,13 @@ public:
 // The depth of a parameter's LFO. Named after the modulated parameter.
 class ParamLfoDepth : public ParamPercent {
 public:
-    static constexpr const char* NAME_SUFFIX = " LFO depth";
+    static constexpr const char* k_name_suffix = " LFO depth";
 
     using ParamNamed::init_param;
     // The name becomes base_name followed by " LFO depth".
     void init_param(double real_default, int automation_level, const std::string& base_name) override
     {
-        ParamNamed::init_param(real_default, automation_level, base_name + NAME_SUFFIX);
+        ParamNamed::init_param(real_default, automation_level, base_name + k_name_suffix);
     }
 
     // "%.2f" of 100 v.

@@ -28,14 +28,14 @@ void ParamPriority::release(std::int32_t priority)
 {
     // Only the owner frees; a compare-exchange keeps a new owner that claimed meanwhile.
     std::int32_t expected = priority;
-    owner_priority_.compare_exchange_strong(expected, FREE, std::memory_order_relaxed);
+    owner_priority_.compare_exchange_strong(expected, k_free, std::memory_order_relaxed);
 }
 
 void ParamPriority::reset()
 {
     last_write_time_.store(0.0, std::memory_order_relaxed);
-    hold_time_.store(DEFAULT_HOLD_TIME, std::memory_order_relaxed);
-    owner_priority_.store(FREE, std::memory_order_relaxed);
+    hold_time_.store(k_default_hold_time, std::memory_order_relaxed);
+    owner_priority_.store(k_free, std::memory_order_relaxed);
 }
 
 void ParamPriority::assign(const ParamPriority& other)

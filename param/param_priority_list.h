@@ -13,16 +13,16 @@ namespace fxbase {
 // in seconds of the system's millisecond clock (sys::get_time_s()).
 class ParamPriority {
 public:
-    static constexpr double DEFAULT_HOLD_TIME = 0.5;
+    static constexpr double k_default_hold_time = 0.5;
 
-    // Source priorities in use; FREE as owner means nobody holds the parameter.
-    static constexpr std::int32_t FREE = 0;
-    static constexpr std::int32_t EDITOR_ANIMATION = 50;
-    static constexpr std::int32_t HOST_AUTOMATION = 100;
-    static constexpr std::int32_t MIDI_CONTROLLER = 125;
-    static constexpr std::int32_t EDITOR_PROGRAM = 150;
-    static constexpr std::int32_t EDITOR_GESTURE = 200;
-    static constexpr std::int32_t HOST_PROGRAM = 200;
+    // Source priorities in use; k_free as owner means nobody holds the parameter.
+    static constexpr std::int32_t k_free = 0;
+    static constexpr std::int32_t k_editor_animation = 50;
+    static constexpr std::int32_t k_host_automation = 100;
+    static constexpr std::int32_t k_midi_controller = 125;
+    static constexpr std::int32_t k_editor_program = 150;
+    static constexpr std::int32_t k_editor_gesture = 200;
+    static constexpr std::int32_t k_host_program = 200;
 
     // True when priority is at least the owner's, or the last write is older than the
     // hold time. A clock that went back by more than the hold time (the millisecond
@@ -45,8 +45,8 @@ public:
 
 private:
     std::atomic<double> last_write_time_{0.0};
-    std::atomic<double> hold_time_{DEFAULT_HOLD_TIME};
-    std::atomic<std::int32_t> owner_priority_{FREE};
+    std::atomic<double> hold_time_{k_default_hold_time};
+    std::atomic<std::int32_t> owner_priority_{k_free};
 };
 
 // One record per parameter, by internal index. Sized by the plug-in object when it is

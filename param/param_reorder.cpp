@@ -82,7 +82,7 @@ int ParamReorder::save_settings(basic::ConfKeyMulti& root)
     auto list = std::make_unique<basic::ConfKeyContentMulti>();
     for (int host = 0; host < count_; ++host) {
         const int internal = to_internal(host);
-        char name[MAX_ENTRY_LENGTH + 1] = "";
+        char name[k_max_entry_length + 1] = "";
         NormalizedParamInterface* param = dsp_ != nullptr ? dsp_->use_param(internal) : nullptr;
         if (param != nullptr) {
             param->get_name(name, sizeof(name));
@@ -94,12 +94,12 @@ int ParamReorder::save_settings(basic::ConfKeyMulti& root)
                 c = ' ';
             }
         }
-        if (entry.size() > static_cast<std::size_t>(MAX_ENTRY_LENGTH)) {
-            entry.resize(MAX_ENTRY_LENGTH);
+        if (entry.size() > static_cast<std::size_t>(k_max_entry_length)) {
+            entry.resize(k_max_entry_length);
         }
         list->add_string(entry);
     }
-    auto key = std::make_unique<basic::ConfKeyData>(KEY_NAME);
+    auto key = std::make_unique<basic::ConfKeyData>(k_key_name);
     key->set_value(std::move(list));
     root.add_key(std::move(key));
     return 0;
@@ -107,7 +107,7 @@ int ParamReorder::save_settings(basic::ConfKeyMulti& root)
 
 int ParamReorder::load_settings(const basic::ConfKeyMulti& root)
 {
-    const basic::ConfKeyData* key = root.find_data(KEY_NAME);
+    const basic::ConfKeyData* key = root.find_data(k_key_name);
     const basic::ConfKeyContentMulti* list = key != nullptr ? key->get_value_multi() : nullptr;
     if (list == nullptr) {
         return 0;

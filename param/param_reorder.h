@@ -19,8 +19,8 @@ class DspInterface;
 // array, so a reader always gets an index in 0..count-1, never freed memory.
 class ParamReorder : public basic::SettingClientInterface {
 public:
-    static constexpr const char* KEY_NAME = "parameter_reorder_map";
-    static constexpr int MAX_ENTRY_LENGTH = 255;
+    static constexpr const char* k_key_name = "parameter_reorder_map";
+    static constexpr int k_max_entry_length = 255;
 
     ParamReorder() = default;
     ParamReorder(const ParamReorder&) = delete;

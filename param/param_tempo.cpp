@@ -35,12 +35,12 @@ void ParamTempo::update()
 
 double ParamTempo::conv_norm_to_real(float norm) const
 {
-    return MIN_TEMPO + (MAX_TEMPO - MIN_TEMPO) * norm;
+    return k_min_tempo + (k_max_tempo - k_min_tempo) * norm;
 }
 
 float ParamTempo::conv_real_to_norm(double real) const
 {
-    return static_cast<float>(clamp_norm((real - MIN_TEMPO) / (MAX_TEMPO - MIN_TEMPO)));
+    return static_cast<float>(clamp_norm((real - k_min_tempo) / (k_max_tempo - k_min_tempo)));
 }
 
 void ParamTempo::conv_real_to_text(char* text, int size, double real) const
@@ -57,7 +57,7 @@ double ParamTempo::conv_text_to_real(const char* text, bool& ok) const
         return 0.0;
     }
     ok = true;
-    return std::clamp(v, MIN_TEMPO, MAX_TEMPO);
+    return std::clamp(v, k_min_tempo, k_max_tempo);
 }
 
 }  // namespace fxbase

@@ -13,8 +13,8 @@ namespace fxbase {
 
 class ParamTempo : public virtual NormalizedParamInterface {
 public:
-    static constexpr double MIN_TEMPO = 60.0;
-    static constexpr double MAX_TEMPO = 240.0;
+    static constexpr double k_min_tempo = 60.0;
+    static constexpr double k_max_tempo = 240.0;
 
     using NormalizedParamInterface::init_param;
     // init_param of the base, and the shared time base (not owned; outlives this object).

@@ -38,7 +38,7 @@ public:
     // bank the system builds has the same size); 0 for an empty bank.
     std::size_t get_record_size() const;
 
-    // Parses a bank body from the `size` bytes at `data`. Answers 0, or bank_error::parse when
+    // Parses a bank body from the `size` bytes at `data`. Answers 0, or bank_error::k_parse when
     // C or R is negative, the C records do not fit in `size`, or a record does not fit its
     // stride R; the bank is then unchanged. Bytes after the last record are ignored.
     int read(const std::uint8_t* data, std::size_t size) override;

@@ -22,11 +22,11 @@ namespace fxbase {
 
 class ProgramSlot final : public basic::SerializableInterface {
 public:
-    static constexpr std::size_t record_head_size = 12;
+    static constexpr std::size_t k_record_head_size = 12;
     // Name field size N the writer uses: at most 63 characters and a NUL.
-    static constexpr std::size_t name_field_size = 64;
+    static constexpr std::size_t k_name_field_size = 64;
     // P is a signed 16-bit field.
-    static constexpr int max_nbr_param = 32767;
+    static constexpr int k_max_nbr_param = 32767;
 
     // A default program: name "Default", no values, no extra bytes, program word 0.
     ProgramSlot() = default;
@@ -41,7 +41,7 @@ public:
     // Copies values, extra bytes and name of `other`; the program word stays this slot's.
     void copy_from(const ProgramSlot& other);
 
-    // Resizes the value vector; new values are 0. n is limited to 0..max_nbr_param.
+    // Resizes the value vector; new values are 0. n is limited to 0..k_max_nbr_param.
     void set_nbr_param(int n);
     int get_nbr_param() const { return static_cast<int>(values_.size()); }
     // Index access is unchecked: 0 <= i < get_nbr_param(). Normalized value 0..1.
@@ -65,7 +65,7 @@ public:
     void set_program_word(std::uint32_t word) { program_word_ = word; }
 
     // Parses one record from the `size` bytes at `data` (a program chunk, or one stride of a
-    // bank body). Answers 0, or bank_error::parse when a count is negative, the name field has
+    // bank body). Answers 0, or bank_error::k_parse when a count is negative, the name field has
     // no NUL, or the fields do not fit in `size`; the slot is then unchanged. Bytes after the
     // record's fields are ignored. Takes the program word from the record.
     int read(const std::uint8_t* data, std::size_t size) override;

@@ -74,8 +74,8 @@ inline std::int32_t halved_round(double v, double bias)
     if (!(t > -2147483648.0 && t < 2147483648.0)) {
         return halved_round_checked(v, bias);
     }
-    constexpr double magic = 6755399441055744.0;
-    const double r = (t + magic) - magic;
+    constexpr double k_magic = 6755399441055744.0;
+    const double r = (t + k_magic) - k_magic;
     return static_cast<std::int32_t>(static_cast<std::int64_t>(r) >> 1);
 }
 

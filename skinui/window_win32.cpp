@@ -54,7 +54,7 @@ void log_system_error(const char* what)
 {
     const DWORD code = ::GetLastError();
     sys::debug_out(what);
-    char text[sys::error_text_size];
+    char text[sys::k_error_text_size];
     sys::format_error_text(code, text, sizeof text);  // also to the debugger output
 }
 

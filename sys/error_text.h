@@ -6,7 +6,7 @@
 namespace sys {
 
 // Size of the buffer the window layer uses for error texts.
-constexpr std::size_t error_text_size = 4096;
+constexpr std::size_t k_error_text_size = 4096;
 
 // The calling thread's last system error (GetLastError on Windows, errno elsewhere).
 unsigned long get_last_error();

@@ -13,7 +13,7 @@ namespace sys {
 class PersistentKeyList {
 public:
     // Longest value read back, in characters (the registry buffer is 1024 bytes).
-    static constexpr std::size_t max_value_length = 1023;
+    static constexpr std::size_t k_max_value_length = 1023;
 
     // Opens `path` (components separated by "/", empty components ignored) below the
     // user's "Software" key; with `create` every missing component is created. Throws
@@ -24,7 +24,7 @@ public:
     PersistentKeyList(const PersistentKeyList&) = delete;
     PersistentKeyList& operator=(const PersistentKeyList&) = delete;
 
-    // Reads the text value `name` into `value` (at most max_value_length characters).
+    // Reads the text value `name` into `value` (at most k_max_value_length characters).
     // 0 on success; -1 when it is missing, too long or not text, and `value` is emptied.
     int read(const std::string& name, std::string& value) const;
     // Stores `value` as the text value `name`. 0 on success, -1 on failure.

@@ -18,7 +18,7 @@ namespace sys {
 
 namespace {
 
-constexpr const char* value_suffix = ".value";
+constexpr const char* k_value_suffix = ".value";
 
 bool split_path(const std::string& path, std::vector<std::string>& parts)
 {
@@ -145,12 +145,12 @@ int PersistentKeyList::read(const std::string& name, std::string& value) const
     if (!is_valid_value_name(name)) {
         return -1;
     }
-    const std::string file = impl_->folder + '/' + name + value_suffix;
+    const std::string file = impl_->folder + '/' + name + k_value_suffix;
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         return -1;
     }
-    char buffer[max_value_length + 1];
+    char buffer[k_max_value_length + 1];
     std::size_t len = 0;
     bool ok = true;
     // Read one byte more than allowed to tell a value that is too long.
@@ -169,7 +169,7 @@ int PersistentKeyList::read(const std::string& name, std::string& value) const
         len += static_cast<std::size_t>(n);
     }
     ::close(fd);
-    if (!ok || len > max_value_length) {
+    if (!ok || len > k_max_value_length) {
         return -1;
     }
     // A text value ends at its first zero byte, as a registry string does.
@@ -186,7 +186,7 @@ int PersistentKeyList::write(const std::string& name, const std::string& value)
     if (!is_valid_value_name(name)) {
         return -1;
     }
-    const std::string file = impl_->folder + '/' + name + value_suffix;
+    const std::string file = impl_->folder + '/' + name + k_value_suffix;
     std::string temp = impl_->folder + "/.tmp-XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {

@@ -10,7 +10,7 @@ namespace sys {
 namespace {
 
 // Read and write access, as every key of the chain is opened.
-constexpr REGSAM key_access = 0x2001F;
+constexpr REGSAM k_key_access = 0x2001F;
 
 std::vector<std::string> split_path(const std::string& path)
 {
@@ -52,20 +52,20 @@ struct PersistentKeyList::Impl {
 PersistentKeyList::PersistentKeyList(const std::string& path, bool create) : impl_(std::make_unique<Impl>())
 {
     HKEY key = nullptr;
-    if (::RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, key_access, &key) != ERROR_SUCCESS) {
+    if (::RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, k_key_access, &key) != ERROR_SUCCESS) {
         throw std::runtime_error("sys::PersistentKeyList::PersistentKeyList () : Cannot open path.");
     }
     impl_->chain.push_back(key);
     for (const std::string& part : split_path(path)) {
         HKEY sub = nullptr;
         if (create) {
-            if (::RegCreateKeyExA(impl_->last(), part.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, key_access,
+            if (::RegCreateKeyExA(impl_->last(), part.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, k_key_access,
                                   nullptr, &sub, nullptr)
                 != ERROR_SUCCESS) {
                 impl_->close_all();
                 throw std::runtime_error("sys::PersistentKeyList::PersistentKeyList () : Cannot create path.");
             }
-        } else if (::RegOpenKeyExA(impl_->last(), part.c_str(), 0, key_access, &sub) != ERROR_SUCCESS) {
+        } else if (::RegOpenKeyExA(impl_->last(), part.c_str(), 0, k_key_access, &sub) != ERROR_SUCCESS) {
             impl_->close_all();
             throw std::runtime_error("sys::PersistentKeyList::PersistentKeyList () : Cannot open path.");
         }
@@ -78,7 +78,7 @@ PersistentKeyList::~PersistentKeyList() = default;
 int PersistentKeyList::read(const std::string& name, std::string& value) const
 {
     value.clear();
-    char buffer[max_value_length + 1] = {};
+    char buffer[k_max_value_length + 1] = {};
     DWORD type = 0;
     DWORD size = sizeof(buffer);
     const LONG res = ::RegQueryValueExA(impl_->last(), name.c_str(), nullptr, &type,
@@ -91,7 +91,7 @@ int PersistentKeyList::read(const std::string& name, std::string& value) const
     while (len < size && buffer[len] != '\0') {
         ++len;
     }
-    if (len > max_value_length) {
+    if (len > k_max_value_length) {
         return -1;
     }
     value.assign(buffer, len);

@@ -14,12 +14,12 @@
 
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr int kNone = -1;
+constexpr double k_inf = std::numeric_limits<double>::infinity();
+constexpr int k_none = -1;
 
 struct ScanCase {
     const char* text;
-    int consumed;  // characters read, kNone when no number starts there
+    int consumed;  // characters read, k_none when no number starts there
     double value;  // NaN for a NaN
 };
 
@@ -33,21 +33,21 @@ const ScanCase kScanCases[] = {
     {"0x1.8p1", 7, 3.0},
     {"-0X10 Hz", 5, -16.0},
     {"0x", 1, 0.0},
-    {"inf", 3, kInf},
-    {"-Infinity", 9, -kInf},
+    {"inf", 3, k_inf},
+    {"-Infinity", 9, -k_inf},
     {"nan", 3, std::nan("")},
-    {"1e999", 5, kInf},
-    {"-1e999", 6, -kInf},
+    {"1e999", 5, k_inf},
+    {"-1e999", 6, -k_inf},
     {"1e-999", 6, 0.0},
     {"0.000001e-320", 13, 0.0},
     {"0x1p-99999", 10, 0.0},
     {"1e", 1, 1.0},
     {"90,5", 2, 90.0},
-    {"", kNone, 0.0},
-    {"abc", kNone, 0.0},
-    {"- 5", kNone, 0.0},
-    {"+-5", kNone, 0.0},
-    {".", kNone, 0.0},
+    {"", k_none, 0.0},
+    {"abc", k_none, 0.0},
+    {"- 5", k_none, 0.0},
+    {"+-5", k_none, 0.0},
+    {".", k_none, 0.0},
 };
 
 void check_scan()
@@ -56,7 +56,7 @@ void check_scan()
         SCOPED_TRACE(std::string("\"") + c.text + "\"");
         double value = 42.0;
         const char* end = basic::scan_double(c.text, value);
-        if (c.consumed == kNone) {
+        if (c.consumed == k_none) {
             EXPECT_EQ(end, nullptr);
             EXPECT_EQ(value, 42.0);
             continue;
@@ -84,7 +84,7 @@ void check_print()
     const PrintCase cases[] = {
         {440.0, 1, true, "440.0"},       {1234.5678, 2, true, "1234.57"}, {2.5, 0, true, "2"},
         {-0.5, 0, true, "-0"},           {1e21, 1, true, "1000000000000000000000.0"},
-        {90.5, 3, true, "90.500"},       {kInf, 3, true, "inf"},          {-kInf, 1, true, "-inf"},
+        {90.5, 3, true, "90.500"},       {k_inf, 3, true, "inf"},          {-k_inf, 1, true, "-inf"},
         {0.0001234567, 6, false, "0.000123457"}, {1234567.0, 6, false, "1.23457e+06"},
         {100.0, 6, false, "100"},        {0.5, 6, false, "0.5"},          {256.003, 6, false, "256.003"},
     };

@@ -292,7 +292,7 @@ TEST(ConfKeyReader, ReadsTheFormatsVariants)
         int error = 1;
         const auto key = read(c.text, error);
         if (!c.written) {
-            EXPECT_EQ(error, ConfKeyFactory::error_trailing_tokens);
+            EXPECT_EQ(error, ConfKeyFactory::k_error_trailing_tokens);
             continue;
         }
         ASSERT_EQ(error, 0);
@@ -346,7 +346,7 @@ TEST(ConfKeyReader, PartialRootKeepsTheChildrenReadSoFar)
 {
     int error = 0;
     const auto key = read("a = { b = 5 c = { d = 1 } e }", error);
-    EXPECT_EQ(error, ConfKeyFactory::error_bad_child);
+    EXPECT_EQ(error, ConfKeyFactory::k_error_bad_child);
     const auto* root = dynamic_cast<const ConfKeyMulti*>(key.get());
     ASSERT_NE(root, nullptr);
     ASSERT_EQ(root->get_key_count(), 2);
@@ -377,7 +377,7 @@ std::string nested_keys(int depth)
 
 TEST(ConfKeyReader, NestingIsBoundedOnBothSides)
 {
-    const int limit = basic::ConfKeyStreamInterface::max_nesting;
+    const int limit = basic::ConfKeyStreamInterface::k_max_nesting;
     for (auto make : {nested_lists, nested_keys}) {
         int error = 1;
         const auto deepest = read(make(limit), error);
@@ -389,10 +389,10 @@ TEST(ConfKeyReader, NestingIsBoundedOnBothSides)
         EXPECT_EQ(again->write_to_string(), written);
 
         read(make(limit + 1), error);
-        EXPECT_EQ(error, ConfKeyFactory::error_too_deep);
+        EXPECT_EQ(error, ConfKeyFactory::k_error_too_deep);
         // Far beyond the limit the reader answers instead of exhausting the stack.
         read(make(100000), error);
-        EXPECT_EQ(error, ConfKeyFactory::error_too_deep);
+        EXPECT_EQ(error, ConfKeyFactory::k_error_too_deep);
     }
 
     // The writer refuses what the reader would refuse.

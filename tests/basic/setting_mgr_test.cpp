@@ -112,16 +112,16 @@ TEST(SettingMgrCodes, TheKeyReadersCodesNeverReadAsTheManagersOwn)
     // manager passes the key reader's codes on shifted, so a caller can tell them apart.
     using basic::ConfKeyFactory;
     using basic::SettingMgrInterface;
-    const int reader[] = {ConfKeyFactory::error_trailing_tokens,    ConfKeyFactory::error_missing_string,
-                          ConfKeyFactory::error_list_unterminated,  ConfKeyFactory::error_missing_value,
-                          ConfKeyFactory::error_bad_child,          ConfKeyFactory::error_unterminated_quote,
-                          ConfKeyFactory::error_unexpected_entry,   ConfKeyFactory::error_too_deep, 0};
-    const int manager[] = {SettingMgrInterface::error_bad_root, SettingMgrInterface::error_write,
-                           SettingMgrInterface::error_open_write, SettingMgrInterface::error_read,
-                           SettingMgrInterface::error_open_read, fxbase::SettingMgr::error_wrong_section};
+    const int reader[] = {ConfKeyFactory::k_error_trailing_tokens,    ConfKeyFactory::k_error_missing_string,
+                          ConfKeyFactory::k_error_list_unterminated,  ConfKeyFactory::k_error_missing_value,
+                          ConfKeyFactory::k_error_bad_child,          ConfKeyFactory::k_error_unterminated_quote,
+                          ConfKeyFactory::k_error_unexpected_entry,   ConfKeyFactory::k_error_too_deep, 0};
+    const int manager[] = {SettingMgrInterface::k_error_bad_root, SettingMgrInterface::k_error_write,
+                           SettingMgrInterface::k_error_open_write, SettingMgrInterface::k_error_read,
+                           SettingMgrInterface::k_error_open_read, fxbase::SettingMgr::k_error_wrong_section};
     for (int r : reader) {
         for (int m : manager) {
-            EXPECT_NE(r + SettingMgrInterface::reader_code_offset, m) << r;
+            EXPECT_NE(r + SettingMgrInterface::k_reader_code_offset, m) << r;
         }
     }
 }

@@ -29,9 +29,9 @@
 
 namespace {
 
-constexpr int kHeld = 0;
-constexpr int kFailed = 1;
-constexpr int kError = 2;
+constexpr int k_held = 0;
+constexpr int k_failed = 1;
+constexpr int k_error = 2;
 
 struct Audio {
     int channels = 0;
@@ -77,7 +77,7 @@ int write_input(const std::string& path, double rate, double seconds, double lea
         || !(lead >= 0.0 && lead <= rate * 60.0)) {
         std::fprintf(stderr, "daw_wav: rate 44100..384000, 0 < seconds <= %.1f, a lead of up to a minute\n",
                      host::demo_signal_seconds());
-        return kError;
+        return k_error;
     }
     const host::StereoSignal demo = host::make_demo_signal(rate);
     const auto signal = static_cast<std::size_t>(std::llround(seconds * rate));
@@ -92,19 +92,19 @@ int write_input(const std::string& path, double rate, double seconds, double lea
     if (writer.open(path, 2, static_cast<int>(rate), host::SampleFormat::float32) != 0
         || writer.write(interleaved.data(), static_cast<std::int64_t>(frames)) != 0 || writer.close() != 0) {
         std::fprintf(stderr, "daw_wav: cannot write %s: %s\n", path.c_str(), writer.error().c_str());
-        return kError;
+        return k_error;
     }
     std::printf("%s: %zu stereo frames at %.0f Hz\n", path.c_str(), frames, rate);
-    return kHeld;
+    return k_held;
 }
 
 int audible(const std::string& path, double min_rms)
 {
     Audio a;
     if (!load(path, a) || a.channels < 1 || a.frames < 1) {
-        return kError;
+        return k_error;
     }
-    int verdict = kHeld;
+    int verdict = k_held;
     for (int c = 0; c < a.channels; ++c) {
         double sum = 0.0;
         std::int64_t bad = 0;
@@ -120,7 +120,7 @@ int audible(const std::string& path, double min_rms)
         std::printf("%s channel %d: %lld frames, rms %.3g, %lld non-finite samples\n", path.c_str(), c,
                     static_cast<long long>(a.frames), rms, static_cast<long long>(bad));
         if (bad != 0 || !(rms >= min_rms)) {
-            verdict = kFailed;
+            verdict = k_failed;
         }
     }
     return verdict;
@@ -170,7 +170,7 @@ int usage()
                  "       daw_wav audible FILE MIN_RMS\n"
                  "       daw_wav same A B MAX_DIFF [SKIP]\n"
                  "       daw_wav differs A B MIN_DIFF\n");
-    return kError;
+    return k_error;
 }
 
 }  // namespace
@@ -194,12 +194,12 @@ int main(int argc, char** argv)
         bool error = false;
         const double d = max_difference(args[1], args[2], static_cast<std::int64_t>(z), error);
         if (error) {
-            return kError;
+            return k_error;
         }
         if (d < 0.0) {
-            return kFailed;
+            return k_failed;
         }
-        return (same ? d <= x : d >= x) ? kHeld : kFailed;
+        return (same ? d <= x : d >= x) ? k_held : k_failed;
     }
     return usage();
 }

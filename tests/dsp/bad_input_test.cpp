@@ -16,9 +16,9 @@ namespace {
 
 using dsptest::DspDriver;
 
-constexpr int FS = 44100;
-constexpr int N = 2 * FS;
-constexpr int BAD_AT = FS / 2 + 7;
+constexpr int k_fs = 44100;
+constexpr int N = 2 * k_fs;
+constexpr int k_bad_at = k_fs / 2 + 7;
 
 struct Outcome {
     std::vector<float> l, r;
@@ -34,7 +34,7 @@ Outcome render(int program, void (*spoil)(std::vector<float>&))
     for (int i = 0; i < N; ++i) {
         seed = seed * 1664525u + 1013904223u;
         const float noise = static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
-        in_l[i] = 0.2f * noise + 0.3f * static_cast<float>(std::sin(2.0 * std::numbers::pi * 220.0 * i / FS));
+        in_l[i] = 0.2f * noise + 0.3f * static_cast<float>(std::sin(2.0 * std::numbers::pi * 220.0 * i / k_fs));
         in_r[i] = 0.2f * noise;
     }
     if (spoil != nullptr) {
@@ -66,23 +66,23 @@ TEST(BadInput, OneBadSampleLeavesTheSoundAsItWas)
         void (*spoil)(std::vector<float>&);
         bool level_back = true;
     } cases[] = {
-        {"NaN", [](std::vector<float>& x) { x[BAD_AT] = std::numeric_limits<float>::quiet_NaN(); }},
-        {"+Inf", [](std::vector<float>& x) { x[BAD_AT] = std::numeric_limits<float>::infinity(); }},
-        {"-Inf", [](std::vector<float>& x) { x[BAD_AT] = -std::numeric_limits<float>::infinity(); }},
+        {"NaN", [](std::vector<float>& x) { x[k_bad_at] = std::numeric_limits<float>::quiet_NaN(); }},
+        {"+Inf", [](std::vector<float>& x) { x[k_bad_at] = std::numeric_limits<float>::infinity(); }},
+        {"-Inf", [](std::vector<float>& x) { x[k_bad_at] = -std::numeric_limits<float>::infinity(); }},
         {"denormal burst",
          [](std::vector<float>& x) {
-             for (int i = BAD_AT; i < BAD_AT + 300; ++i) {
+             for (int i = k_bad_at; i < k_bad_at + 300; ++i) {
                  x[i] = (i % 2 ? 1.0f : -1.0f) * FLT_MIN * 0.37f;
              }
          }},
         // A legitimate (if absurd) value: the output high-pass rings it out over seconds,
         // so only finiteness is asked here.
-        {"largest finite", [](std::vector<float>& x) { x[BAD_AT] = FLT_MAX; }, false},
+        {"largest finite", [](std::vector<float>& x) { x[k_bad_at] = FLT_MAX; }, false},
         // Held long enough, such values overflow inside the loop (float delay line): the
         // poisoned states are cleared and the output stays finite.
         {"burst of largest finite",
          [](std::vector<float>& x) {
-             for (int i = BAD_AT; i < BAD_AT + 2000; ++i) {
+             for (int i = k_bad_at; i < k_bad_at + 2000; ++i) {
                  x[i] = (i / 40 % 2 ? 1.0f : -1.0f) * FLT_MAX;
              }
          },
@@ -92,8 +92,8 @@ TEST(BadInput, OneBadSampleLeavesTheSoundAsItWas)
         const Outcome clean = render(program, nullptr);
         ASSERT_TRUE(clean.finite);
         // One second after the bad sample, over a tenth of a second.
-        const int from = BAD_AT + FS;
-        const int to = from + FS / 10;
+        const int from = k_bad_at + k_fs;
+        const int to = from + k_fs / 10;
         for (const auto& c : cases) {
             const Outcome bad = render(program, c.spoil);
             EXPECT_TRUE(bad.finite) << "program " << program << ", " << c.name;

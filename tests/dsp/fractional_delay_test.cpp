@@ -162,7 +162,7 @@ TEST(FractionalDelay, BufferSizeFollowsTheSampleRate)
         line.set_sample_rate(c.rate);
         EXPECT_EQ(line.length(), c.length) << c.rate;
         // The longest delay at 20 Hz fits within the supported rates.
-        if (c.rate > 0.0f && c.rate <= FractionalDelayLine::kMaxSampleRate) {
+        if (c.rate > 0.0f && c.rate <= FractionalDelayLine::k_max_sample_rate) {
             EXPECT_GE(line.longest_delay(), c.rate / 20.0f + 1.0f) << c.rate;
         }
     }

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+constexpr double k_pi = std::numbers::pi;
 
 TEST(LfoOscillator, RandomSequenceFromSeedOne)
 {
@@ -45,13 +45,13 @@ TEST(LfoOscillator, WaveformValues)
         double (*expected)(double p);
     };
     const Case cases[] = {
-        {LfoOscillator::kSine, [](double p) { return std::sin(2 * kPi * p / 16); }},
+        {LfoOscillator::kSine, [](double p) { return std::sin(2 * k_pi * p / 16); }},
         {LfoOscillator::kTriangle, [](double p) { return std::fabs(p / 4 - 2) - 1; }},
         {LfoOscillator::kSquare, [](double p) { return p < 8 ? 1.0 : -1.0; }},
         {LfoOscillator::kRampUp, [](double p) { return p / 8 - 1; }},
-        {LfoOscillator::kCosUp, [](double p) { return -std::cos(kPi * p / 16); }},
+        {LfoOscillator::kCosUp, [](double p) { return -std::cos(k_pi * p / 16); }},
         {LfoOscillator::kRampDown, [](double p) { return 1 - p / 8; }},
-        {LfoOscillator::kCosDown, [](double p) { return std::cos(kPi * p / 16); }},
+        {LfoOscillator::kCosDown, [](double p) { return std::cos(k_pi * p / 16); }},
         {12, [](double) { return 0.0; }},
     };
     LfoOscillator osc;
@@ -77,7 +77,7 @@ TEST(LfoOscillator, WaveformValues)
 TEST(LfoOscillator, SineTableWrapsAnyPhase)
 {
     for (double p : {-20.25, -3.5, 0.0, 7.75, 16.0, 19.5, 35.125}) {
-        EXPECT_NEAR(LfoOscillator::sine_at(p), std::sin(2 * kPi * p / 16), 7e-5) << p;
+        EXPECT_NEAR(LfoOscillator::sine_at(p), std::sin(2 * k_pi * p / 16), 7e-5) << p;
     }
 }
 
@@ -138,7 +138,7 @@ TEST(LfoOscillator, NoiseDrawsEvery256SamplesThroughTwoLowPasses)
 
         const double R = 44100.0 / 256.0;
         const double f = 1.0 / 8.0;
-        const double b = 2.0 - std::cos(2 * kPi * f / R);
+        const double b = 2.0 - std::cos(2 * k_pi * f / R);
         const float coef = static_cast<float>(1.0 - (b - std::sqrt(b * b - 1.0)));
         const float gain = static_cast<float>(std::sqrt(R / (2 * f)));
         EXPECT_EQ(osc.noise_coefficient(), coef);
@@ -170,7 +170,7 @@ TEST(LfoOscillator, NoiseCutoffIsLimitedBelowTheDrawRate)
     osc.set_period(1.0 / 128.0);  // 128 Hz asked, limited to 0.4375 × 187.5 Hz
     const double R = 48000.0 / 256.0;
     const double f = 0.4375 * R;
-    const double b = 2.0 - std::cos(2 * kPi * f / R);
+    const double b = 2.0 - std::cos(2 * k_pi * f / R);
     EXPECT_FLOAT_EQ(osc.noise_coefficient(), static_cast<float>(1.0 - (b - std::sqrt(b * b - 1.0))));
     EXPECT_FLOAT_EQ(osc.noise_gain(), static_cast<float>(std::sqrt(R / (2 * f))));
     EXPECT_GT(osc.noise_coefficient(), 0.0f);

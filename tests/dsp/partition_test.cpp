@@ -15,7 +15,7 @@ namespace {
 
 using dsptest::DspDriver;
 
-constexpr int STREAM = 3 * 4096;
+constexpr int k_stream = 3 * 4096;
 
 struct NoteEvent {
     int pos;  // frames from the reset
@@ -37,8 +37,8 @@ std::vector<int> partition(const std::vector<int>& pattern)
 {
     std::vector<int> calls;
     int total = 0;
-    for (std::size_t k = 0; total < STREAM; ++k) {
-        const int len = std::min(pattern[k % pattern.size()], STREAM - total);
+    for (std::size_t k = 0; total < k_stream; ++k) {
+        const int len = std::min(pattern[k % pattern.size()], k_stream - total);
         calls.push_back(len);
         total += len;
     }
@@ -49,9 +49,9 @@ std::vector<float> render(int program, bool with_events, const std::vector<int>&
 {
     DspDriver drv;
     EXPECT_EQ(drv.apply_builtin_program(program), 0);
-    std::vector<float> in_l(STREAM), in_r(STREAM), out_l(STREAM), out_r(STREAM);
+    std::vector<float> in_l(k_stream), in_r(k_stream), out_l(k_stream), out_r(k_stream);
     std::uint32_t seed = 99;
-    for (int i = 0; i < STREAM; ++i) {
+    for (int i = 0; i < k_stream; ++i) {
         seed = seed * 1664525u + 1013904223u;
         const float noise = static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
         in_l[i] = 0.3f * noise + 0.4f * static_cast<float>(std::sin(2.0 * std::numbers::pi * 330.0 * i / 44100.0));
@@ -109,7 +109,7 @@ TEST(Partition, AnyCallSizesGiveTheSameSamples)
                 }
                 EXPECT_EQ(first, -1) << "program " << program << (with_events ? " with" : " without")
                                      << " events, calls of " << p.name << ": first differing sample "
-                                     << first % STREAM << (first >= STREAM ? " (right)" : " (left)");
+                                     << first % k_stream << (first >= k_stream ? " (right)" : " (left)");
             }
         }
     }

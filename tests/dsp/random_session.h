@@ -31,12 +31,12 @@ private:
 
 class RandomSession {
 public:
-    static constexpr int MAX_BLOCK = 1024;
+    static constexpr int k_max_block = 1024;
 
     // mode_lock: 0..2 keeps "Comb Mode" there; -1 automates it too.
     RandomSession(DspDriver& drv, std::uint32_t seed, int mode_lock)
-        : drv_(drv), rng_(seed), mode_lock_(mode_lock), in_l_(MAX_BLOCK), in_r_(MAX_BLOCK), out_l_(MAX_BLOCK),
-          out_r_(MAX_BLOCK)
+        : drv_(drv), rng_(seed), mode_lock_(mode_lock), in_l_(k_max_block), in_r_(k_max_block), out_l_(k_max_block),
+          out_r_(k_max_block)
     {
         if (mode_lock >= 0) {
             drv.set_real(1, mode_lock);
@@ -47,7 +47,7 @@ public:
     // adding). Answers the block's largest magnitude, or NaN when a sample is not finite.
     float step()
     {
-        const int n = 1 + rng_.below(rng_.below(4) == 0 ? MAX_BLOCK : 300);
+        const int n = 1 + rng_.below(rng_.below(4) == 0 ? k_max_block : 300);
         fill_input(n);
         automate();
         midi(n);
@@ -115,7 +115,7 @@ private:
     {
         const int changes = rng_.below(4);
         for (int c = 0; c < changes; ++c) {
-            const int k = rng_.below(KestrelDsp::NBR_PARAM);
+            const int k = rng_.below(KestrelDsp::k_nbr_param);
             if (k == 1 && mode_lock_ >= 0) {
                 continue;
             }

@@ -7,17 +7,17 @@
 namespace {
 
 #ifdef NDEBUG
-constexpr double SECONDS_PER_CASE = 20.0;
+constexpr double k_seconds_per_case = 20.0;
 #else
 // Unoptimised (sanitizer) builds run a shorter session.
-constexpr double SECONDS_PER_CASE = 2.0;
+constexpr double k_seconds_per_case = 2.0;
 #endif
 
 // The distortion bounds the filter's input to 1; two resonant sections at full
 // resonance and "Master Volume" +12 dB raise that to about 70 at worst in these
 // sessions. A filter running off to infinity passes any finite bound within a few
 // samples, so the bound only needs to be well above the legitimate peaks.
-constexpr float OUTPUT_BOUND = 256.0f;
+constexpr float k_output_bound = 256.0f;
 
 class Stability : public ::testing::TestWithParam<float> {};
 
@@ -27,15 +27,15 @@ TEST_P(Stability, RandomSessionStaysFiniteAndBounded)
     for (int mode = -1; mode <= 2; ++mode) {
         dsptest::DspDriver drv(fs);
         dsptest::RandomSession session(drv, static_cast<std::uint32_t>(fs) + 17u * (mode + 1), mode);
-        const long frames = static_cast<long>(SECONDS_PER_CASE * fs * (mode < 0 ? 0.5 : 1.0));
+        const long frames = static_cast<long>(k_seconds_per_case * fs * (mode < 0 ? 0.5 : 1.0));
         float worst = 0.0f;
         while (session.frames() < frames) {
             const float peak = session.step();
             ASSERT_FALSE(std::isnan(peak)) << "mode " << mode << " at frame " << session.frames();
             worst = std::max(worst, peak);
         }
-        EXPECT_LT(worst, OUTPUT_BOUND) << "mode " << mode;
-        EXPECT_LE(drv.dsp().use_synth().get_nbr_active_voices(), SynthCore::NBR_VOICES);
+        EXPECT_LT(worst, k_output_bound) << "mode " << mode;
+        EXPECT_LE(drv.dsp().use_synth().get_nbr_active_voices(), SynthCore::k_nbr_voices);
     }
 }
 

@@ -58,7 +58,7 @@ TEST(SynthCore, EleventhPolyNoteIsDroppedUntilAVoiceIsFree)
     drv->render(in.data(), in.data(), l.data(), r.data(), 128, 128);
     const SynthCore& core = dsp.use_synth();
     EXPECT_EQ(core.get_nbr_active_voices(), 10);
-    for (int v = 0; v < SynthCore::NBR_VOICES; ++v) {
+    for (int v = 0; v < SynthCore::k_nbr_voices; ++v) {
         EXPECT_NE(core.use_voice(v).get_note(), 60) << v;
     }
     // Release one note: after its 0.15 s release the next note takes a voice again.
@@ -72,7 +72,7 @@ TEST(SynthCore, EleventhPolyNoteIsDroppedUntilAVoiceIsFree)
     drv->render(in.data(), in.data(), l.data(), r.data(), 64);
     EXPECT_EQ(core.get_nbr_active_voices(), 10);
     bool found = false;
-    for (int v = 0; v < SynthCore::NBR_VOICES; ++v) {
+    for (int v = 0; v < SynthCore::k_nbr_voices; ++v) {
         found = found || core.use_voice(v).get_note() == 60;
     }
     EXPECT_TRUE(found);
@@ -112,7 +112,7 @@ TEST(SynthCore, ChannelPitchOffsetRaisesAnOctave)
     drv->render(in.data(), in.data(), l.data(), r.data(), 64);
     const SynthCore& core = drv->dsp().use_synth();
     int index = -1;
-    for (int v = 0; v < SynthCore::NBR_VOICES; ++v) {
+    for (int v = 0; v < SynthCore::k_nbr_voices; ++v) {
         if (core.use_voice(v).get_note() == 57) {
             index = v;
         }

@@ -28,7 +28,7 @@ TEST(AudioThread, ParameterWritesFromAnotherThreadWhileProcessing)
     std::thread editor([&] {
         dsptest::Rng rng(5);
         while (!stop.load(std::memory_order_relaxed)) {
-            const int k = rng.below(KestrelDsp::NBR_PARAM);
+            const int k = rng.below(KestrelDsp::k_nbr_param);
             if (k != 1) {  // the comb mode stays: MIDI is not part of this test
                 dsp.use_param(k)->set_norm_and_notify(rng.unit());
             }

@@ -33,9 +33,9 @@ using skinui::MenuEntry;
 using skinui::MenuItem;
 using skinui::MenuList;
 
-constexpr int kComb = 2;          // continuous
-constexpr int kFdbkAmount = 7;    // continuous, with an LFO
-constexpr int kFilterType = 35;   // stepped
+constexpr int k_comb = 2;          // continuous
+constexpr int k_fdbk_amount = 7;    // continuous, with an LFO
+constexpr int k_filter_type = 35;   // stepped
 
 std::vector<std::string> texts(const MenuList& menu)
 {
@@ -136,7 +136,7 @@ TEST_F(EditorFunctions, StoreModeAndProgramButtonThreeStoreTheSoundAndShowItsNam
     EXPECT_EQ(panel().name_box().get_text(), "Bright Comb") << "before a preset is chosen, the box names the sound";
     EXPECT_EQ(panel().fade_box().get_text(), "1.00");
 
-    set_param(kFdbkAmount, 0.37f);
+    set_param(k_fdbk_amount, 0.37f);
     idle();
     clear_calls();
     store_into(2);
@@ -145,11 +145,11 @@ TEST_F(EditorFunctions, StoreModeAndProgramButtonThreeStoreTheSoundAndShowItsNam
     EXPECT_EQ(panel().name_box().get_text(), "Bright Comb");
     const fxbase::ProgramSlot& stored = presets().use_bank().use_prog(2);
     EXPECT_EQ(stored.get_name(), "Bright Comb");
-    EXPECT_FLOAT_EQ(stored.get_param(kFdbkAmount), 0.37f);
-    EXPECT_NE(presets().use_bank().use_prog(1).get_param(kFdbkAmount), 0.37f);
+    EXPECT_FLOAT_EQ(stored.get_param(k_fdbk_amount), 0.37f);
+    EXPECT_NE(presets().use_bank().use_prog(1).get_param(k_fdbk_amount), 0.37f);
     advance(1.5);
     EXPECT_FALSE(presets().is_fading());
-    EXPECT_FLOAT_EQ(get_param(kFdbkAmount), 0.37f) << "storing changes no sound";
+    EXPECT_FLOAT_EQ(get_param(k_fdbk_amount), 0.37f) << "storing changes no sound";
     EXPECT_TRUE(recorded_calls().empty());
 
     // Both menu buttons show the presets with the stored one ticked.
@@ -169,12 +169,12 @@ TEST_F(EditorFunctions, StoreModeAndProgramButtonThreeStoreTheSoundAndShowItsNam
 TEST_F(EditorFunctions, AProgramButtonFadesIntoThePresetThroughThePluginInAboutTenSteps)
 {
     // Preset 1: Comb 0, filter type 0; then the host moves both away.
-    set_param(kComb, 0.0f);
-    set_param(kFilterType, 0.0f);
+    set_param(k_comb, 0.0f);
+    set_param(k_filter_type, 0.0f);
     idle();
     store_into(0);
-    set_param(kComb, 1.0f);
-    set_param(kFilterType, 1.0f);
+    set_param(k_comb, 1.0f);
+    set_param(k_filter_type, 1.0f);
     idle();
     clear_calls();
 
@@ -187,9 +187,9 @@ TEST_F(EditorFunctions, AProgramButtonFadesIntoThePresetThroughThePluginInAboutT
         advance(0.1);
         idle();
         ticks_automated += calls_of(audioMasterAutomate).size() > before ? 1 : 0;
-        comb.push_back(gui_->get_dsp()->use_param(kComb)->get_norm_val());
+        comb.push_back(gui_->get_dsp()->use_param(k_comb)->get_norm_val());
         if (tick == 0) {
-            EXPECT_EQ(get_param(kFilterType), 0.0f) << "a stepped parameter switches at the first step";
+            EXPECT_EQ(get_param(k_filter_type), 0.0f) << "a stepped parameter switches at the first step";
             EXPECT_GT(comb[0], 0.5f);
         }
     }
@@ -203,10 +203,10 @@ TEST_F(EditorFunctions, AProgramButtonFadesIntoThePresetThroughThePluginInAboutT
     }
     EXPECT_EQ(comb.back(), 0.0f);
     EXPECT_FALSE(presets().is_fading());
-    EXPECT_FLOAT_EQ(static_cast<float>(gui_->use_effect().knob(kComb)->get_value()), 0.0f);
+    EXPECT_FLOAT_EQ(static_cast<float>(gui_->use_effect().knob(k_comb)->get_value()), 0.0f);
     std::vector<float> automated;
     for (const HostCall& c : calls_of(audioMasterAutomate)) {
-        if (c.index == kComb) {
+        if (c.index == k_comb) {
             automated.push_back(c.value);
         }
     }
@@ -257,13 +257,13 @@ TEST_F(EditorFunctions, LoadingASavedBankRestoresTheNames)
 
     type_name("Changed");
     EXPECT_EQ(texts(*open_menu(panel().function_button(3)))[5], " 5 - Changed");
-    const float sound = get_param(kComb);
+    const float sound = get_param(k_comb);
     press(panel().function_button(0));  // LOAD
     ASSERT_EQ(dialogs_.file_requests.size(), 2u);
     EXPECT_FALSE(dialogs_.file_requests[1].save);
     EXPECT_TRUE(dialogs_.boxes.empty()) << dialogs_.boxes[0];
     EXPECT_EQ(texts(*open_menu(panel().function_button(3))), saved);
-    EXPECT_EQ(get_param(kComb), sound) << "loading a bank changes no sound";
+    EXPECT_EQ(get_param(k_comb), sound) << "loading a bank changes no sound";
 }
 
 TEST_F(EditorFunctions, AutoBindFromTheSetupMenuBindsTheTouchedKnobToTheNextController)
@@ -271,26 +271,26 @@ TEST_F(EditorFunctions, AutoBindFromTheSetupMenuBindsTheTouchedKnobToTheNextCont
     skinui::PushButton& setup = panel().function_button(2);
     fxbase::MidiMgr& m = midi();
     ASSERT_EQ(m.get_autobind_mode(), 1);
-    click(*gui_->use_effect().knob(kComb));
+    click(*gui_->use_effect().knob(k_comb));
     EXPECT_EQ(m.get_armed(), -1) << "a touch alone arms nothing";
 
     choose(setup, "Auto-bind");
-    EXPECT_EQ(find_item(*open_menu(setup), "Auto-bind")->get_text(), "Auto-bind [target : " + param_name(kComb) + "]")
+    EXPECT_EQ(find_item(*open_menu(setup), "Auto-bind")->get_text(), "Auto-bind [target : " + param_name(k_comb) + "]")
         << "the control pressed before counts";
-    click(*gui_->use_effect().knob(kFdbkAmount));
+    click(*gui_->use_effect().knob(k_fdbk_amount));
     MenuItem* entry = find_item(*open_menu(setup), "Auto-bind");
     EXPECT_EQ(entry->get_text(), "Auto-bind [target : Fdbk Amount]");
     EXPECT_TRUE(entry->is_ticked());
-    EXPECT_EQ(m.get_armed(), kFdbkAmount);
+    EXPECT_EQ(m.get_armed(), k_fdbk_amount);
 
     send_cc(21, 100);
-    EXPECT_FLOAT_EQ(get_param(kFdbkAmount), 12800.0f / 16383.0f);
+    EXPECT_FLOAT_EQ(get_param(k_fdbk_amount), 12800.0f / 16383.0f);
     advance(0.1);  // the editor's timer takes the bind into the map
-    EXPECT_EQ(m.find_param(fxbase::midi_key_cc(21)), kFdbkAmount);
+    EXPECT_EQ(m.find_param(fxbase::midi_key_cc(21)), k_fdbk_amount);
     idle();
-    EXPECT_FLOAT_EQ(static_cast<float>(gui_->use_effect().knob(kFdbkAmount)->get_value()), get_param(kFdbkAmount));
+    EXPECT_FLOAT_EQ(static_cast<float>(gui_->use_effect().knob(k_fdbk_amount)->get_value()), get_param(k_fdbk_amount));
     send_cc(21, 0);
-    EXPECT_EQ(get_param(kFdbkAmount), 0.0f) << "still bound, still armed";
+    EXPECT_EQ(get_param(k_fdbk_amount), 0.0f) << "still bound, still armed";
 
     // The LFO panel's knobs are targets too. Bind-once mode: auto-bind ends after one
     // controller, and the menu shows it after the editor's next tick.
@@ -298,14 +298,14 @@ TEST_F(EditorFunctions, AutoBindFromTheSetupMenuBindsTheTouchedKnobToTheNextCont
     EXPECT_EQ(m.get_armed(), -1);
     m.set_autobind_mode(0);
     choose(setup, "Auto-bind");
-    const int depth = kFdbkAmount + 2;
+    const int depth = k_fdbk_amount + 2;
     click(gui_->use_lfo().depth());
     EXPECT_EQ(m.get_armed(), depth);
     send_cc(22, 0);
     EXPECT_EQ(get_param(depth), 0.0f);
     advance(0.1);
     EXPECT_EQ(m.find_param(fxbase::midi_key_cc(22)), depth);
-    EXPECT_EQ(m.find_param(fxbase::midi_key_cc(21)), kFdbkAmount);
+    EXPECT_EQ(m.find_param(fxbase::midi_key_cc(21)), k_fdbk_amount);
     entry = find_item(*open_menu(setup), "Auto-bind");
     EXPECT_EQ(entry->get_text(), "Auto-bind");
     EXPECT_FALSE(entry->is_ticked());
@@ -315,24 +315,24 @@ TEST_F(EditorFunctions, AutoBindFromTheSetupMenuBindsTheTouchedKnobToTheNextCont
 
 TEST_F(EditorFunctions, ClosingDuringAFadeOrWithAMenuOpenLeavesNothingBehind)
 {
-    set_param(kComb, 0.0f);
+    set_param(k_comb, 0.0f);
     idle();
     store_into(1);
-    set_param(kComb, 1.0f);
+    set_param(k_comb, 1.0f);
     idle();
 
     // A fade at close ends where it stands; nothing ticks while the editor is closed.
     press(panel().program_button(1));
     advance(0.25);
     ASSERT_TRUE(presets().is_fading());
-    const float stopped_at = get_param(kComb);
+    const float stopped_at = get_param(k_comb);
     ASSERT_GT(stopped_at, 0.0f);
     ASSERT_LT(stopped_at, 1.0f);
     call(effEditClose);
     EXPECT_FALSE(presets().is_fading());
     EXPECT_TRUE(window_->timer_ids().empty());
     advance(2.0);
-    EXPECT_EQ(get_param(kComb), stopped_at);
+    EXPECT_EQ(get_param(k_comb), stopped_at);
 
     // A menu at close goes with the window.
     ASSERT_EQ(call(effEditOpen, 0, 0, &host_window_), 1);
@@ -345,7 +345,7 @@ TEST_F(EditorFunctions, ClosingDuringAFadeOrWithAMenuOpenLeavesNothingBehind)
     ASSERT_EQ(call(effEditOpen, 0, 0, &host_window_), 1);
     press(panel().program_button(1));
     advance(0.3);
-    EXPECT_LT(get_param(kComb), stopped_at);
+    EXPECT_LT(get_param(k_comb), stopped_at);
     ASSERT_NE(open_menu(panel().menu_button()), nullptr);
     ASSERT_TRUE(presets().is_fading());
     call(effClose);

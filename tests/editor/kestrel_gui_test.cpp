@@ -29,33 +29,33 @@ namespace {
 
 using skinui::ControlInterface;
 
-constexpr int kComb = 2;
-constexpr int kFdbkAmount = 7;
-constexpr int kCombMode = 1;
+constexpr int k_comb = 2;
+constexpr int k_fdbk_amount = 7;
+constexpr int k_comb_mode = 1;
 
 TEST_F(EditorFixture, KnobDragChangesTheParameterInsideOneHostGesture)
 {
-    skinui::Knob& knob = *gui_->use_effect().knob(kFdbkAmount);
-    const float before = get_param(kFdbkAmount);
+    skinui::Knob& knob = *gui_->use_effect().knob(k_fdbk_amount);
+    const float before = get_param(k_fdbk_amount);
     drag(knob, 40);
     advance(1.0);  // the knob settles on its target, then the gesture ends
 
     const std::vector<HostCall>& calls = recorded_calls();
     ASSERT_GE(calls.size(), 3u);
     EXPECT_EQ(calls.front().opcode, audioMasterBeginEdit);
-    EXPECT_EQ(calls.front().index, kFdbkAmount);
+    EXPECT_EQ(calls.front().index, k_fdbk_amount);
     EXPECT_EQ(calls.back().opcode, audioMasterEndEdit);
-    EXPECT_EQ(calls.back().index, kFdbkAmount);
+    EXPECT_EQ(calls.back().index, k_fdbk_amount);
     std::size_t automations = 0;
     for (std::size_t k = 1; k + 1 < calls.size(); ++k) {
         EXPECT_EQ(calls[k].opcode, audioMasterAutomate) << "call " << k;
-        EXPECT_EQ(calls[k].index, kFdbkAmount);
+        EXPECT_EQ(calls[k].index, k_fdbk_amount);
         ++automations;
     }
     EXPECT_GT(automations, 1u);
-    EXPECT_GT(get_param(kFdbkAmount), before + 0.1f);
-    EXPECT_FLOAT_EQ(get_param(kFdbkAmount), calls[calls.size() - 2].value);
-    EXPECT_FLOAT_EQ(static_cast<float>(knob.get_value()), get_param(kFdbkAmount));
+    EXPECT_GT(get_param(k_fdbk_amount), before + 0.1f);
+    EXPECT_FLOAT_EQ(get_param(k_fdbk_amount), calls[calls.size() - 2].value);
+    EXPECT_FLOAT_EQ(static_cast<float>(knob.get_value()), get_param(k_fdbk_amount));
 
     // The editor's own change comes back at the next idle and is not sent again.
     clear_calls();
@@ -66,8 +66,8 @@ TEST_F(EditorFixture, KnobDragChangesTheParameterInsideOneHostGesture)
 
 TEST_F(EditorFixture, HostAutomationAndMidiMoveTheKnobAtTheNextIdle)
 {
-    skinui::Knob& knob = *gui_->use_effect().knob(kFdbkAmount);
-    set_param(kFdbkAmount, 0.9f);
+    skinui::Knob& knob = *gui_->use_effect().knob(k_fdbk_amount);
+    set_param(k_fdbk_amount, 0.9f);
     EXPECT_NE(knob.get_value(), 0.9f) << "shown before the user-interface thread took it";
     idle();
     EXPECT_FLOAT_EQ(static_cast<float>(knob.get_value()), 0.9f);
@@ -77,7 +77,7 @@ TEST_F(EditorFixture, HostAutomationAndMidiMoveTheKnobAtTheNextIdle)
     auto* plugin = dynamic_cast<fxbase::Vst2Plugin*>(static_cast<AudioEffect*>(effect_->object));
     ASSERT_NE(plugin, nullptr);
     ASSERT_NE(plugin->get_midi_mgr(), nullptr);
-    plugin->get_midi_mgr()->bind(kFdbkAmount, 20, 0);
+    plugin->get_midi_mgr()->bind(k_fdbk_amount, 20, 0);
     VstMidiEvent cc{};
     cc.type = kVstMidiType;
     cc.byteSize = sizeof cc;
@@ -89,7 +89,7 @@ TEST_F(EditorFixture, HostAutomationAndMidiMoveTheKnobAtTheNextIdle)
     events.events[0] = reinterpret_cast<VstEvent*>(&cc);
     call(effProcessEvents, 0, 0, &events);
     process(0.0f, 64);
-    const float midi_value = get_param(kFdbkAmount);
+    const float midi_value = get_param(k_fdbk_amount);
     ASSERT_LT(midi_value, 0.2f);
     EXPECT_FLOAT_EQ(static_cast<float>(knob.get_value()), 0.9f);
     idle();
@@ -99,26 +99,26 @@ TEST_F(EditorFixture, HostAutomationAndMidiMoveTheKnobAtTheNextIdle)
 
 TEST_F(EditorFixture, TypedTextSetsTheParameterOrRestoresTheOldText)
 {
-    ASSERT_EQ(gui_->get_selected(), kComb);
+    ASSERT_EQ(gui_->get_selected(), k_comb);
     skinui::TextBox& box = gui_->use_edit().value_box();
     const std::string old_text = box.get_text();
-    ASSERT_EQ(old_text, param_text(kComb));
-    const float old_value = get_param(kComb);
+    ASSERT_EQ(old_text, param_text(k_comb));
+    const float old_value = get_param(k_comb);
 
     click(box, {4, 4});
     ASSERT_NE(window_->text_request(), nullptr);
     ASSERT_EQ(window_->finish_text_input("abc", true), 0);
     EXPECT_EQ(box.get_text(), old_text);
-    EXPECT_EQ(get_param(kComb), old_value);
+    EXPECT_EQ(get_param(k_comb), old_value);
     EXPECT_TRUE(calls_of(audioMasterAutomate).empty());
 
     click(box, {4, 4});
     ASSERT_EQ(window_->finish_text_input("1000", true), 0);
-    const fxbase::NormalizedParamInterface* comb = gui_->get_dsp()->use_param(kComb);
+    const fxbase::NormalizedParamInterface* comb = gui_->get_dsp()->use_param(k_comb);
     EXPECT_NEAR(comb->get_real_val(), 1000.0, 0.5);
-    EXPECT_FLOAT_EQ(get_param(kComb), comb->conv_real_to_norm(1000.0));
-    EXPECT_EQ(box.get_text(), param_text(kComb));
-    EXPECT_FLOAT_EQ(static_cast<float>(gui_->use_effect().knob(kComb)->get_value()), get_param(kComb));
+    EXPECT_FLOAT_EQ(get_param(k_comb), comb->conv_real_to_norm(1000.0));
+    EXPECT_EQ(box.get_text(), param_text(k_comb));
+    EXPECT_FLOAT_EQ(static_cast<float>(gui_->use_effect().knob(k_comb)->get_value()), get_param(k_comb));
     ASSERT_EQ(calls_of(audioMasterAutomate).size(), 1u);
     EXPECT_EQ(calls_of(audioMasterBeginEdit).size(), 1u);
     EXPECT_EQ(calls_of(audioMasterEndEdit).size(), 1u);
@@ -139,33 +139,33 @@ TEST_F(EditorFixture, SelectionMovesTheLfoControlsAndSwitchesTheBackground)
     ASSERT_TRUE(group.contains(lfo.depth()));
     EXPECT_EQ(background.get_picture(), cache.pic("bkg_40_0"));
 
-    set_param(kFdbkAmount + 2, 0.8f);  // Fdbk Amount's LFO depth
+    set_param(k_fdbk_amount + 2, 0.8f);  // Fdbk Amount's LFO depth
     idle();
-    click(*gui_->use_effect().knob(kFdbkAmount));
-    EXPECT_EQ(gui_->get_selected(), kFdbkAmount);
+    click(*gui_->use_effect().knob(k_fdbk_amount));
+    EXPECT_EQ(gui_->get_selected(), k_fdbk_amount);
     EXPECT_EQ(gui_->use_edit().name_box().get_text(), "Fdbk Amount");
-    EXPECT_EQ(gui_->use_edit().value_box().get_text(), param_text(kFdbkAmount));
+    EXPECT_EQ(gui_->use_edit().value_box().get_text(), param_text(k_fdbk_amount));
     EXPECT_TRUE(group.contains(lfo.depth()) && group.contains(lfo.period()) && group.contains(lfo.waveform()));
     EXPECT_FLOAT_EQ(static_cast<float>(lfo.depth().get_value()), 0.8f);
-    EXPECT_EQ(lfo.depth_box().get_text(), param_text(kFdbkAmount + 2));
+    EXPECT_EQ(lfo.depth_box().get_text(), param_text(k_fdbk_amount + 2));
     EXPECT_EQ(background.get_picture(), cache.pic("bkg_40_1"));
 
     // The moved knob drives the new parameter's LFO, not the old one's.
-    const float comb_depth = get_param(kComb + 2);
+    const float comb_depth = get_param(k_comb + 2);
     drag(lfo.depth(), -30);
     advance(1.0);
-    EXPECT_LT(get_param(kFdbkAmount + 2), 0.8f);
-    EXPECT_EQ(get_param(kComb + 2), comb_depth);
+    EXPECT_LT(get_param(k_fdbk_amount + 2), 0.8f);
+    EXPECT_EQ(get_param(k_comb + 2), comb_depth);
 
     // Depth back to zero from the host: the dimmed background at the next idle.
     wait_hold();
-    set_param(kFdbkAmount + 2, 0.0f);
+    set_param(k_fdbk_amount + 2, 0.0f);
     idle();
     EXPECT_EQ(background.get_picture(), cache.pic("bkg_40_0"));
 
     // A parameter without an LFO takes the LFO controls away.
     click(gui_->use_effect().comb_mode(), {0, 0});
-    EXPECT_EQ(gui_->get_selected(), kCombMode);
+    EXPECT_EQ(gui_->get_selected(), k_comb_mode);
     EXPECT_FALSE(group.contains(lfo.depth()));
     EXPECT_TRUE(group.controls().empty());
     EXPECT_EQ(background.get_picture(), cache.pic("bkg_40_0"));
@@ -186,7 +186,7 @@ TEST_F(EditorFixture, TempoSyncGivesThePeriodKnobDetentsUntilTheNextUpdateAfterI
     const std::vector<double>& detents = lfo.period().behaviour().get_detents();
     const auto periods = fxbase::ParamLfoPer::get_musical_periods();
     ASSERT_EQ(detents.size(), periods.size());
-    const fxbase::NormalizedParamInterface* period = gui_->get_dsp()->use_param(kComb + 1);
+    const fxbase::NormalizedParamInterface* period = gui_->get_dsp()->use_param(k_comb + 1);
     for (std::size_t k = 0; k < periods.size(); ++k) {
         EXPECT_NEAR(detents[k], period->conv_real_to_norm(periods[k]), 1e-6) << k;
     }
@@ -201,7 +201,7 @@ TEST_F(EditorFixture, TempoSyncGivesThePeriodKnobDetentsUntilTheNextUpdateAfterI
 TEST_F(EditorFixture, MidiPolyDimsThePitchKnobAndClassicRestoresIt)
 {
     skinui::Switch& mode = gui_->use_effect().comb_mode();
-    skinui::Knob& pitch = *gui_->use_effect().knob(kComb);
+    skinui::Knob& pitch = *gui_->use_effect().knob(k_comb);
     struct Case {
         int cell;  // the state's picture, 16 pixels apart
         float value;
@@ -210,12 +210,12 @@ TEST_F(EditorFixture, MidiPolyDimsThePitchKnobAndClassicRestoresIt)
     const Case cases[] = {{2, 1.0f, 0.25f}, {0, 0.0f, 1.0f}, {1, 0.5f, 0.25f}, {0, 0.0f, 1.0f}};
     for (const Case& c : cases) {
         click(mode, {0, 16 * c.cell});
-        EXPECT_FLOAT_EQ(get_param(kCombMode), c.value) << c.cell;
+        EXPECT_FLOAT_EQ(get_param(k_comb_mode), c.value) << c.cell;
         EXPECT_FLOAT_EQ(pitch.get_opacity(), c.opacity) << c.cell;
     }
     // A program or the host changes the mode: the same at the next idle.
     wait_hold();
-    set_param(kCombMode, 1.0f);
+    set_param(k_comb_mode, 1.0f);
     idle();
     EXPECT_FLOAT_EQ(pitch.get_opacity(), 0.25f);
     EXPECT_EQ(CombModeListener::mode_of(0.74), 1);
@@ -265,7 +265,7 @@ TEST_F(EditorFixture, WheelMovesKnobFaderAndSpinInSmallSteps)
         float step;  // normalized change per notch
     };
     const Case cases[] = {
-        {"knob", gui_->use_effect().knob(kFdbkAmount), kFdbkAmount, 3, 0.01f},
+        {"knob", gui_->use_effect().knob(k_fdbk_amount), k_fdbk_amount, 3, 0.01f},
         {"fader", &gui_->use_effect().master_volume(), 36, -2, 0.01f},
         {"spin", &gui_->use_tempo().spin(), 0, 2, 1.0f / 180.0f},  // one BPM per notch
     };
@@ -287,7 +287,7 @@ TEST_F(EditorFixture, WheelMovesKnobFaderAndSpinInSmallSteps)
 
 TEST_F(EditorFixture, StartUpShowsEveryParameterAndTheTempo)
 {
-    for (int k : {kCombMode, kComb, kFdbkAmount, 35, 36}) {
+    for (int k : {k_comb_mode, k_comb, k_fdbk_amount, 35, 36}) {
         ControlInterface* ctrl = gui_->get_param_control(k);
         ASSERT_NE(ctrl, nullptr) << k;
         EXPECT_NEAR(ctrl->get_value(), get_param(k), 1e-6) << k;

@@ -339,17 +339,17 @@ TEST_F(AudioEffectTest, TextsIntoHostBuffersAreBounded)
         VstInt32 opcode, index;
         std::size_t size;
     } cases[] = {
-        {effGetProgramName, 0, AudioEffect::kProgramNameSize},
-        {effGetParamLabel, 0, AudioEffect::kParamTextSize},
-        {effGetParamDisplay, 3, AudioEffect::kParamTextSize},
-        {effGetParamName, 1, AudioEffect::kParamTextSize},
-        {effGetProgramNameIndexed, 2, AudioEffectX::kProgramNameIndexedSize},
-        {effGetEffectName, 0, AudioEffectX::kEffectNameSize},
-        {effGetVendorString, 0, AudioEffectX::kVendorStringSize},
-        {effGetProductString, 0, AudioEffectX::kProductStringSize},
+        {effGetProgramName, 0, AudioEffect::k_program_name_size},
+        {effGetParamLabel, 0, AudioEffect::k_param_text_size},
+        {effGetParamDisplay, 3, AudioEffect::k_param_text_size},
+        {effGetParamName, 1, AudioEffect::k_param_text_size},
+        {effGetProgramNameIndexed, 2, AudioEffectX::k_program_name_indexed_size},
+        {effGetEffectName, 0, AudioEffectX::k_effect_name_size},
+        {effGetVendorString, 0, AudioEffectX::k_vendor_string_size},
+        {effGetProductString, 0, AudioEffectX::k_product_string_size},
     };
-    EXPECT_EQ(AudioEffect::kProgramNameSize, 23u);
-    EXPECT_EQ(AudioEffectX::kEffectNameSize, 31u);
+    EXPECT_EQ(AudioEffect::k_program_name_size, 23u);
+    EXPECT_EQ(AudioEffectX::k_effect_name_size, 31u);
     for (const auto& c : cases) {
         std::vector<char> buffer(200, '#');
         dispatch(c.opcode, c.index, 0, buffer.data());
@@ -376,11 +376,11 @@ TEST_F(AudioEffectTest, TextsIntoHostBuffersAreBounded)
 TEST_F(AudioEffectTest, TextsFromTheHostAreReadBounded)
 {
     // An unterminated text from the host is read no further than the layer's limit.
-    std::vector<char> unterminated(AudioEffect::kHostTextInSize + 50, 'y');
+    std::vector<char> unterminated(AudioEffect::k_host_text_in_size + 50, 'y');
     dispatch(effCanDo, 0, 0, unterminated.data());
-    EXPECT_EQ(effect->text_in.size(), AudioEffect::kHostTextInSize - 1);
+    EXPECT_EQ(effect->text_in.size(), AudioEffect::k_host_text_in_size - 1);
     dispatch(effSetProgramName, 0, 0, unterminated.data());
-    EXPECT_EQ(effect->text_in.size(), AudioEffect::kHostTextInSize - 1);
+    EXPECT_EQ(effect->text_in.size(), AudioEffect::k_host_text_in_size - 1);
     EXPECT_EQ(dispatch(effString2Parameter, 0, 0, unterminated.data()), 1);
     EXPECT_EQ(effect->last, "string2parameter 0 255");
 

@@ -87,11 +87,11 @@ struct Seen {
 
 class FakeDsp : public fxbase::DspInterface {
 public:
-    static constexpr int kNbrParam = 4;
+    static constexpr int k_nbr_param = 4;
     explicit FakeDsp(Seen& seen) : seen_(seen)
     {
-        const int levels[kNbrParam] = {0, 1, 2, 2};
-        for (int k = 0; k < kNbrParam; ++k) {
+        const int levels[k_nbr_param] = {0, 1, 2, 2};
+        for (int k = 0; k < k_nbr_param; ++k) {
             params_[k]->init_param(params_[k]->conv_norm_to_real(0.0f), levels[k]);
         }
     }
@@ -119,10 +119,10 @@ public:
         seen_.sample_freq = fs;
         run_once(during_rate_change);
     }
-    int get_nbr_param() const override { return kNbrParam; }
+    int get_nbr_param() const override { return k_nbr_param; }
     fxbase::NormalizedParamInterface* use_param(int index) override
     {
-        return index >= 0 && index < kNbrParam ? params_[index].get() : nullptr;
+        return index >= 0 && index < k_nbr_param ? params_[index].get() : nullptr;
     }
     void set_program_name(const std::string& name) override { program_name = name; }
     std::string get_program_name() const override { return program_name; }
@@ -147,7 +147,7 @@ public:
     {
         ++seen_.loads;
         run_once(before_load);
-        for (int k = 0; k < std::min(program.get_nbr_param(), kNbrParam); ++k) {
+        for (int k = 0; k < std::min(program.get_nbr_param(), k_nbr_param); ++k) {
             params_[k]->set_norm_and_notify(program.get_param(k));
         }
         run_once(after_load);
@@ -191,7 +191,7 @@ private:
 
     Seen& seen_;
     fxbase::HostDspInterface* host_dsp_ = nullptr;
-    std::unique_ptr<FakeParam> params_[kNbrParam] = {
+    std::unique_ptr<FakeParam> params_[k_nbr_param] = {
         std::make_unique<FakeParam>("Cutoff Frequency", "Hz", 20.0, 20000.0, false),
         std::make_unique<FakeParam>("Mode", "", 0.0, 2.0, true),
         std::make_unique<FakeParam>("Bypass", "", 0.0, 1.0, true),
@@ -297,9 +297,9 @@ fxbase::BankManager make_bank(int programs = 8)
     bank.set_nbr_prog(programs);
     for (int p = 0; p < programs; ++p) {
         fxbase::ProgramSlot& slot = bank.use_prog(p);
-        slot.set_nbr_param(FakeDsp::kNbrParam);
+        slot.set_nbr_param(FakeDsp::k_nbr_param);
         slot.set_name("Program " + std::to_string(p));
-        for (int k = 0; k < FakeDsp::kNbrParam; ++k) {
+        for (int k = 0; k < FakeDsp::k_nbr_param; ++k) {
             slot.set_param(k, static_cast<float>(p + k) / 10.0f);
         }
     }
@@ -483,7 +483,7 @@ TEST_F(Vst2PluginTest, ProgramsAreListedSelectedRenamedAndCopied)
     ASSERT_EQ(seen.gui_changes.size(), 4u);
     EXPECT_EQ(seen.gui_changes[1], "1 0.30 200");
     EXPECT_TRUE(test_host.automations.empty());
-    EXPECT_TRUE(plugin->can_set_param(1, ParamPriority::HOST_AUTOMATION));
+    EXPECT_TRUE(plugin->can_set_param(1, ParamPriority::k_host_automation));
 
     std::string long_name(30, 'n');
     dispatch(effSetProgramName, 0, 0, long_name.data());
@@ -556,7 +556,7 @@ TEST_F(Vst2PluginTest, ChunksRoundTripAndBadOnesAreRefused)
 TEST_F(Vst2PluginTest, ArbitrationBetweenEditorAndHost)
 {
     // The editor's gesture holds the parameter against host automation for a while.
-    ASSERT_TRUE(host_gui.set_param_and_automate(3, 0.6f, ParamPriority::EDITOR_GESTURE));
+    ASSERT_TRUE(host_gui.set_param_and_automate(3, 0.6f, ParamPriority::k_editor_gesture));
     ASSERT_EQ(test_host.automations.size(), 1u);
     EXPECT_EQ(test_host.automations[0], (std::pair<VstInt32, float>{3, 0.6f}));
     EXPECT_EQ(test_host.display_updates, 1);
@@ -570,13 +570,13 @@ TEST_F(Vst2PluginTest, ArbitrationBetweenEditorAndHost)
     effect->setParameter(effect, 1, 0.9f);
     EXPECT_FLOAT_EQ(effect->getParameter(effect, 1), 0.9f);
     EXPECT_EQ(test_host.automations.size(), 1u);
-    EXPECT_FALSE(plugin->set_param_from(1, 0.2f, ParamPriority::EDITOR_ANIMATION));
+    EXPECT_FALSE(plugin->set_param_from(1, 0.2f, ParamPriority::k_editor_animation));
     EXPECT_FLOAT_EQ(effect->getParameter(effect, 1), 0.9f);
 
     // The editor applying a program records every parameter it could claim.
     fxbase::BankManager bank = make_bank();
     test_host.automations.clear();
-    host_gui.apply_program(bank.use_prog(4), ParamPriority::EDITOR_PROGRAM);
+    host_gui.apply_program(bank.use_prog(4), ParamPriority::k_editor_program);
     ASSERT_EQ(test_host.automations.size(), 3u);  // parameter 3 is still held by the gesture
     EXPECT_EQ(test_host.automations[0].first, 0);
     EXPECT_FLOAT_EQ(test_host.automations[2].second, 0.6f);  // parameter 2 of program 4

@@ -24,7 +24,7 @@ public:
         current() = this;
         effect_ = entry(&callback);
         current() = nullptr;
-        if (effect_ == nullptr || effect_->magic != kEffectMagic) {
+        if (effect_ == nullptr || effect_->magic != k_effect_magic) {
             effect_ = nullptr;
             return nullptr;
         }

@@ -20,15 +20,15 @@
 
 namespace {
 
-constexpr double kRate = 48000.0;
-constexpr VstInt32 kBlock = 512;
+constexpr double k_rate = 48000.0;
+constexpr VstInt32 k_block = 512;
 
 class AbiNoAlloc : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_EQ(library.open(KESTREL_PLUGIN), 0) << library.error();
-        effect = host.open(library.entry(), kRate, kBlock);
+        effect = host.open(library.entry(), k_rate, k_block);
         ASSERT_NE(effect, nullptr);
         ASSERT_EQ(effect->numInputs, 2);
         ASSERT_EQ(effect->numOutputs, 2);
@@ -42,7 +42,7 @@ protected:
     bool block(std::mt19937& random, double tempo)
     {
         auto pick = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
-        const VstInt32 frames = pick(0, 3) == 0 ? pick(1, 8) : pick(1, kBlock);
+        const VstInt32 frames = pick(0, 3) == 0 ? pick(1, 8) : pick(1, k_block);
         midi.clear();
         for (int i = pick(0, 6); i > 0; --i) {
             const auto offset = static_cast<VstInt32>(pick(0, frames - 1));
@@ -102,8 +102,8 @@ protected:
     abi_test::BareHost host;
     AEffect* effect = nullptr;
     abi_test::MidiList<8> midi;
-    std::vector<std::vector<float>> in = std::vector<std::vector<float>>(2, std::vector<float>(kBlock));
-    std::vector<std::vector<float>> out = std::vector<std::vector<float>>(2, std::vector<float>(kBlock));
+    std::vector<std::vector<float>> in = std::vector<std::vector<float>>(2, std::vector<float>(k_block));
+    std::vector<std::vector<float>> out = std::vector<std::vector<float>>(2, std::vector<float>(k_block));
 };
 
 TEST_F(AbiNoAlloc, AudioThreadCallsAllocateNothingInAnyProgram)
@@ -168,7 +168,7 @@ TEST_F(AbiNoAlloc, TheCounterSeesEveryAllocationFunction)
         {"strdup", true, [] { g_sink = strdup("kestrel"); std::free(g_sink); }},
     };
     for (const Case& c : cases) {
-        if (c.malloc_family && !test_support::kCountsMallocFamily) {
+        if (c.malloc_family && !test_support::k_counts_malloc_family) {
             continue;  // a sanitizer owns malloc in this build
         }
         test_support::start_counting_allocations();

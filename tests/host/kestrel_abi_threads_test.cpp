@@ -21,9 +21,9 @@
 
 namespace {
 
-constexpr double kRate = 48000.0;
-constexpr VstInt32 kBlock = 256;
-constexpr int kBlocks = 12000;
+constexpr double k_rate = 48000.0;
+constexpr VstInt32 k_block = 256;
+constexpr int k_blocks = 12000;
 
 // Short MIDI messages from the host's MIDI input thread to its audio thread, one
 // producer and one consumer, as a host queues what its MIDI ports receive.
@@ -32,10 +32,10 @@ public:
     bool push(std::uint32_t message)
     {
         const std::uint32_t head = head_.load(std::memory_order_relaxed);
-        if (head - tail_.load(std::memory_order_acquire) == kSize) {
+        if (head - tail_.load(std::memory_order_acquire) == k_size) {
             return false;
         }
-        slots_[head % kSize] = message;
+        slots_[head % k_size] = message;
         head_.store(head + 1, std::memory_order_release);
         return true;
     }
@@ -46,14 +46,14 @@ public:
         if (tail == head_.load(std::memory_order_acquire)) {
             return false;
         }
-        message = slots_[tail % kSize];
+        message = slots_[tail % k_size];
         tail_.store(tail + 1, std::memory_order_release);
         return true;
     }
 
 private:
-    static constexpr std::uint32_t kSize = 256;
-    std::array<std::uint32_t, kSize> slots_{};
+    static constexpr std::uint32_t k_size = 256;
+    std::array<std::uint32_t, k_size> slots_{};
     std::atomic<std::uint32_t> head_{0};
     std::atomic<std::uint32_t> tail_{0};
 };
@@ -69,7 +69,7 @@ TEST(KestrelAbiThreads, AutomationInterfaceMidiAndAudioAtOnce)
     host::PluginLibrary library;
     ASSERT_EQ(library.open(KESTREL_PLUGIN), 0) << library.error();
     abi_test::BareHost host;
-    AEffect* effect = host.open(library.entry(), kRate, kBlock);
+    AEffect* effect = host.open(library.entry(), k_rate, k_block);
     ASSERT_NE(effect, nullptr);
     const VstInt32 params = effect->numParams;
     const VstInt32 programs = effect->numPrograms;
@@ -180,7 +180,7 @@ TEST(KestrelAbiThreads, AutomationInterfaceMidiAndAudioAtOnce)
         }
     });
 
-    std::vector<float> in_l(kBlock), in_r(kBlock), out_l(kBlock), out_r(kBlock);
+    std::vector<float> in_l(k_block), in_r(k_block), out_l(k_block), out_r(k_block);
     float* ins[] = {in_l.data(), in_r.data()};
     float* outs[] = {out_l.data(), out_r.data()};
     abi_test::MidiList<16> events;
@@ -188,8 +188,8 @@ TEST(KestrelAbiThreads, AutomationInterfaceMidiAndAudioAtOnce)
     bool finite = true;
     long midi_received = 0;
     go.store(true, std::memory_order_release);
-    for (int b = 0; b < kBlocks; ++b) {
-        const auto frames = static_cast<VstInt32>(1 + random() % kBlock);
+    for (int b = 0; b < k_blocks; ++b) {
+        const auto frames = static_cast<VstInt32>(1 + random() % k_block);
         events.clear();
         std::uint32_t message = 0;
         while (events.numEvents < 16 && midi_in.pop(message)) {
@@ -199,7 +199,7 @@ TEST(KestrelAbiThreads, AutomationInterfaceMidiAndAudioAtOnce)
         }
         host.dispatch(effProcessEvents, 0, 0, events.list());
         for (VstInt32 i = 0; i < frames; ++i) {
-            in_l[static_cast<std::size_t>(i)] = std::sin(0.01f * static_cast<float>(b * kBlock + i));
+            in_l[static_cast<std::size_t>(i)] = std::sin(0.01f * static_cast<float>(b * k_block + i));
             in_r[static_cast<std::size_t>(i)] = 0.5f * in_l[static_cast<std::size_t>(i)];
         }
         host.process(ins, outs, frames, b % 2000 < 1000 ? 120.0 : 90.0);

@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr int kNbrParam = 37;
-constexpr int kNbrProgram = 8;
+constexpr int k_nbr_param = 37;
+constexpr int k_nbr_program = 8;
 
 std::set<std::string> exported_functions(const char* library)
 {
@@ -87,12 +87,12 @@ TEST_F(KestrelPlugin, StartsWithProgramZeroApplied)
 {
     auto h = open_instance();
     EXPECT_EQ(h->effect()->uniqueID, 0x4B737472);
-    EXPECT_EQ(h->num_params(), kNbrParam);
-    EXPECT_EQ(h->num_programs(), kNbrProgram);
+    EXPECT_EQ(h->num_params(), k_nbr_param);
+    EXPECT_EQ(h->num_programs(), k_nbr_program);
     EXPECT_EQ(h->current_program(), 0);
     const std::vector<float> values = record_values(h->get_chunk(true));
-    ASSERT_EQ(values.size(), static_cast<std::size_t>(kNbrParam));
-    for (int k = 0; k < kNbrParam; ++k) {
+    ASSERT_EQ(values.size(), static_cast<std::size_t>(k_nbr_param));
+    for (int k = 0; k < k_nbr_param; ++k) {
         EXPECT_FLOAT_EQ(h->get_param(k), values[k]) << h->param_name(k);
     }
 }
@@ -144,7 +144,7 @@ TEST_F(KestrelPlugin, OutOfRangeIndicesLeaveBuffersAlone)
 {
     auto h = open_instance();
     for (VstInt32 opcode : {effGetParamName, effGetParamLabel, effGetParamDisplay, effGetProgramNameIndexed}) {
-        for (VstInt32 index : {-1, opcode == effGetProgramNameIndexed ? kNbrProgram : kNbrParam, 1 << 30}) {
+        for (VstInt32 index : {-1, opcode == effGetProgramNameIndexed ? k_nbr_program : k_nbr_param, 1 << 30}) {
             char buffer[64];
             std::memset(buffer, '#', sizeof(buffer));
             h->dispatch(opcode, index, 0, buffer);
@@ -153,9 +153,9 @@ TEST_F(KestrelPlugin, OutOfRangeIndicesLeaveBuffersAlone)
     }
     VstParameterProperties props;
     std::memset(&props, '#', sizeof(props));
-    EXPECT_EQ(h->dispatch(effGetParameterProperties, kNbrParam, 0, &props), 0);
+    EXPECT_EQ(h->dispatch(effGetParameterProperties, k_nbr_param, 0, &props), 0);
     EXPECT_EQ(props.label[0], '#');
-    EXPECT_EQ(h->dispatch(effCopyProgram, kNbrProgram), 0);
+    EXPECT_EQ(h->dispatch(effCopyProgram, k_nbr_program), 0);
 }
 
 TEST_F(KestrelPlugin, TypedValues)
@@ -196,7 +196,7 @@ TEST_F(KestrelPlugin, ChunksAndRefusals)
     EXPECT_EQ(h->set_chunk(cut), 0);
     EXPECT_EQ(h->set_chunk({0, 0, 0, 2}), 0);
     EXPECT_EQ(h->current_program(), 3);
-    for (int k = 0; k < kNbrParam; ++k) {
+    for (int k = 0; k < k_nbr_param; ++k) {
         ASSERT_FLOAT_EQ(h->get_param(k), program3[k]) << k;
     }
     EXPECT_NE(h->set_chunk(bank), 0);
@@ -216,7 +216,7 @@ TEST_F(KestrelPlugin, AutomationThresholdAfterResume)
         auto h = open_instance(behaviour);
         h->resume();
         int automatable = 0;
-        for (int k = 0; k < kNbrParam; ++k) {
+        for (int k = 0; k < k_nbr_param; ++k) {
             automatable += static_cast<int>(h->dispatch(effCanBeAutomated, k));
         }
         EXPECT_EQ(automatable, c.automatable) << c.host_count;
@@ -251,9 +251,9 @@ TEST_F(KestrelPlugin, RandomHostCalls)
     for (int step = 0; step < 6000; ++step) {
         const int kind = pick(0, 9);
         if (kind == 0) {
-            h->set_param(pick(-3, kNbrParam + 3), odd_floats[pick(0, 7)]);
+            h->set_param(pick(-3, k_nbr_param + 3), odd_floats[pick(0, 7)]);
         } else if (kind == 1) {
-            (void)h->get_param(pick(-3, kNbrParam + 3));
+            (void)h->get_param(pick(-3, k_nbr_param + 3));
         } else if (kind == 2 && resumed) {
             const int frames = pick(0, 4096);
             if (pick(0, 1) == 0) {

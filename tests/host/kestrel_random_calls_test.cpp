@@ -21,11 +21,11 @@
 namespace {
 
 // The text sizes the plug-in promises, terminator included.
-constexpr std::size_t kParamText = 23;  // parameter name, label, display
-constexpr std::size_t kProgramName = 23;  // effGetProgramName
-constexpr std::size_t kIndexedName = 64;  // effGetProgramNameIndexed
-constexpr std::size_t kEffectName = 31;
-constexpr std::size_t kLongText = 64;  // vendor and product
+constexpr std::size_t k_param_text = 23;  // parameter name, label, display
+constexpr std::size_t k_program_name = 23;  // effGetProgramName
+constexpr std::size_t k_indexed_name = 64;  // effGetProgramNameIndexed
+constexpr std::size_t k_effect_name = 31;
+constexpr std::size_t k_long_text = 64;  // vendor and product
 
 class RandomCalls {
 public:
@@ -173,13 +173,13 @@ public:
             break;
         case 3:
             text_out(pick(0, 2) == 0 ? effGetParamName : pick(0, 1) == 0 ? effGetParamLabel : effGetParamDisplay,
-                     index_near(params), kParamText);
+                     index_near(params), k_param_text);
             break;
         case 4: {
             auto name = text_in(300);
             h_.dispatch(effSetProgramName, 0, 0, name.get());
-            text_out(effGetProgramName, 0, kProgramName);
-            text_out(effGetProgramNameIndexed, index_near(programs), kIndexedName);
+            text_out(effGetProgramName, 0, k_program_name);
+            text_out(effGetProgramNameIndexed, index_near(programs), k_indexed_name);
             break;
         }
         case 5:
@@ -221,8 +221,8 @@ public:
             break;
         }
         case 12:
-            text_out(effGetEffectName, 0, kEffectName);
-            text_out(pick(0, 1) == 0 ? effGetVendorString : effGetProductString, 0, kLongText);
+            text_out(effGetEffectName, 0, k_effect_name);
+            text_out(pick(0, 1) == 0 ? effGetVendorString : effGetProductString, 0, k_long_text);
             break;
         case 13:
             events();

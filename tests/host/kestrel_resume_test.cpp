@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr VstInt32 BLOCK = 512;
-constexpr int IMPULSE_BLOCKS = 16;
+constexpr VstInt32 k_block = 512;
+constexpr int k_impulse_blocks = 16;
 
 class KestrelResume : public ::testing::Test {
 protected:
@@ -30,7 +30,7 @@ protected:
         EXPECT_GE(mode_param, 0);
         h->set_param(mode_param, static_cast<float>(mode) / 2.0f);
         h->set_sample_rate(rate);
-        h->set_block_size(BLOCK);
+        h->set_block_size(k_block);
         h->resume();
         return h;
     }
@@ -38,30 +38,30 @@ protected:
     // Blocks of a loud noise, so every delay line and filter holds something.
     static void run_noise(host::Vst2Host& h, int blocks)
     {
-        std::vector<float> l(BLOCK), r(BLOCK), out_l(BLOCK), out_r(BLOCK);
+        std::vector<float> l(k_block), r(k_block), out_l(k_block), out_r(k_block);
         unsigned seed = 12345u;
         for (int b = 0; b < blocks; ++b) {
-            for (VstInt32 i = 0; i < BLOCK; ++i) {
+            for (VstInt32 i = 0; i < k_block; ++i) {
                 seed = seed * 1664525u + 1013904223u;
                 l[i] = static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
                 r[i] = -l[i];
             }
             float* ins[] = {l.data(), r.data()};
             float* outs[] = {out_l.data(), out_r.data()};
-            h.process(ins, outs, BLOCK);
+            h.process(ins, outs, k_block);
         }
     }
 
     // The response (left, then right) to a unit impulse in both inputs.
     static std::vector<float> impulse_response(host::Vst2Host& h)
     {
-        std::vector<float> in(BLOCK, 0.0f), out_l(BLOCK), out_r(BLOCK);
+        std::vector<float> in(k_block, 0.0f), out_l(k_block), out_r(k_block);
         std::vector<float> response;
-        for (int b = 0; b < IMPULSE_BLOCKS; ++b) {
+        for (int b = 0; b < k_impulse_blocks; ++b) {
             in[0] = (b == 0) ? 1.0f : 0.0f;
             float* ins[] = {in.data(), in.data()};
             float* outs[] = {out_l.data(), out_r.data()};
-            h.process(ins, outs, BLOCK);
+            h.process(ins, outs, k_block);
             response.insert(response.end(), out_l.begin(), out_l.end());
             response.insert(response.end(), out_r.begin(), out_r.end());
         }

@@ -242,7 +242,7 @@ void KESTREL_VST_CALL recording_process(AEffect*, float**, float** outputs, VstI
 AEffect* KESTREL_VST_CALL recording_entry(audioMasterCallback)
 {
     AEffect& e = recording->effect;
-    e.magic = kEffectMagic;
+    e.magic = k_effect_magic;
     e.dispatcher = recording_dispatcher;
     e.processReplacing = recording_process;
     e.numInputs = 1;

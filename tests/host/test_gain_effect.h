@@ -22,11 +22,11 @@
 
 class TestGainEffect : public AudioEffectX {
 public:
-    static constexpr VstInt32 kNumPrograms = 2;
-    static constexpr VstInt32 kNumParams = 2;
-    static constexpr std::size_t kNameBytes = 24;
+    static constexpr VstInt32 k_num_programs = 2;
+    static constexpr VstInt32 k_num_params = 2;
+    static constexpr std::size_t k_name_bytes = 24;
 
-    explicit TestGainEffect(audioMasterCallback host) : AudioEffectX(host, kNumPrograms, kNumParams)
+    explicit TestGainEffect(audioMasterCallback host) : AudioEffectX(host, k_num_programs, k_num_params)
     {
         setUniqueID(vst_four_cc('T', 'g', 'a', 'n'));
         setNumInputs(2);
@@ -42,7 +42,7 @@ public:
     void setProgram(VstInt32 program) override
     {
         cur_program_ = program;
-        for (VstInt32 i = 0; i < kNumParams; ++i) {
+        for (VstInt32 i = 0; i < k_num_params; ++i) {
             values_[i].store(programs_[program].values[i]);
         }
     }
@@ -160,7 +160,7 @@ public:
         if (is_preset) {
             put_program(programs_[cur_program_]);
         } else {
-            const std::uint32_t count = kNumPrograms;
+            const std::uint32_t count = k_num_programs;
             put(&count, 4);
             for (const Program& p : programs_) {
                 put_program(p);
@@ -174,7 +174,7 @@ public:
         const auto* bytes = static_cast<const unsigned char*>(data);
         const std::size_t n = static_cast<std::size_t>(size);
         if (is_preset) {
-            if (n != 4 + kProgramBytes || std::memcmp(bytes, "TGPR", 4) != 0) {
+            if (n != 4 + k_program_bytes || std::memcmp(bytes, "TGPR", 4) != 0) {
                 return 0;
             }
             get_program(bytes + 4, programs_[cur_program_]);
@@ -184,11 +184,11 @@ public:
                 return 0;
             }
             std::memcpy(&count, bytes + 4, 4);
-            if (count != kNumPrograms || n != 8 + count * kProgramBytes) {
+            if (count != k_num_programs || n != 8 + count * k_program_bytes) {
                 return 0;
             }
             for (std::uint32_t i = 0; i < count; ++i) {
-                get_program(bytes + 8 + i * kProgramBytes, programs_[i]);
+                get_program(bytes + 8 + i * k_program_bytes, programs_[i]);
             }
         }
         setProgram(cur_program_);
@@ -200,10 +200,10 @@ public:
 
 private:
     struct Program {
-        char name[kNameBytes];
-        float values[kNumParams];
+        char name[k_name_bytes];
+        float values[k_num_params];
     };
-    static constexpr std::size_t kProgramBytes = kNameBytes + sizeof(float) * kNumParams;
+    static constexpr std::size_t k_program_bytes = k_name_bytes + sizeof(float) * k_num_params;
 
     bool pin(VstInt32 index, VstPinProperties* p)
     {
@@ -221,14 +221,14 @@ private:
     }
     void put_program(const Program& p)
     {
-        put(p.name, kNameBytes);
+        put(p.name, k_name_bytes);
         put(p.values, sizeof(p.values));
     }
     static void get_program(const unsigned char* bytes, Program& p)
     {
-        std::memcpy(p.name, bytes, kNameBytes);
-        p.name[kNameBytes - 1] = '\0';
-        std::memcpy(p.values, bytes + kNameBytes, sizeof(p.values));
+        std::memcpy(p.name, bytes, k_name_bytes);
+        p.name[k_name_bytes - 1] = '\0';
+        std::memcpy(p.values, bytes + k_name_bytes, sizeof(p.values));
     }
     void run(float** inputs, float** outputs, VstInt32 frames, bool accumulate)
     {
@@ -244,8 +244,8 @@ private:
         }
     }
 
-    Program programs_[kNumPrograms] = {};
-    std::atomic<float> values_[kNumParams] = {};
+    Program programs_[k_num_programs] = {};
+    std::atomic<float> values_[k_num_params] = {};
     std::atomic<double> tempo_{0.0};
     int note_ons_ = 0;
     std::vector<unsigned char> chunk_;

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr VstInt32 kTempoQuery = vst_four_cc('t', 'm', 'p', 'o');
+constexpr VstInt32 k_tempo_query = vst_four_cc('t', 'm', 'p', 'o');
 
 class HostTest : public host_test::LoadedLibraryTest<host_test::gain_plugin_path> {
 protected:
@@ -191,7 +191,7 @@ TEST_F(HostTest, RendersThroughTheProgramWithTheHostTempo)
     EXPECT_NEAR(stats.peak, 0.5 * gain, 1e-3);  // the demo peaks at -6 dBFS
     EXPECT_GT(stats.rms, 0.0);
     EXPECT_EQ(out.back(), 0.0f);  // the tail is silence through a gain
-    EXPECT_EQ(h->dispatch(effVendorSpecific, kTempoQuery), 13300);
+    EXPECT_EQ(h->dispatch(effVendorSpecific, k_tempo_query), 13300);
     EXPECT_EQ(h->dispatch(effVendorSpecific, vst_four_cc('n', 'o', 't', 'e')), 7);  // bass, 5 chord notes, low note
 }
 
@@ -206,7 +206,7 @@ TEST_F(HostTest, HostWithoutTimeInfo)
     float* ins[] = {in, in};
     float* outs[] = {out, out};
     h->process(ins, outs, 8);
-    EXPECT_EQ(h->dispatch(effVendorSpecific, kTempoQuery), 0);
+    EXPECT_EQ(h->dispatch(effVendorSpecific, k_tempo_query), 0);
 }
 
 TEST(DemoSignal, SoundsAndRepeats)

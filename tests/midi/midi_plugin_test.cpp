@@ -63,7 +63,7 @@ struct Instance {
         EXPECT_EQ(dsp->init(), 0);
         fxbase::MidiMgr* midi = plugin->get_midi_mgr();
         midi->set_options_root("Tessarine-Tests-MidiPlugin");  // not the user's options
-        midi->set_nbr_lfo(KestrelDsp::NBR_LFO);
+        midi->set_nbr_lfo(KestrelDsp::k_nbr_lfo);
         midi->reset_map();
         plugin->get_midi_dispatcher()->build_lists();
         plugin->get_midi_dispatcher()->select_default(true);
@@ -191,7 +191,7 @@ TEST(MidiPlugin, ControllersSetParametersAndEditorChangesAreEchoed)
     std::mt19937 rng(1);
     g_host_midi.clear();
     inst.render(64, rng);  // the host program change of the start is echoed: 4 packets per NRPN
-    EXPECT_EQ(g_host_midi.size(), 4u * KestrelDsp::NBR_PARAM);
+    EXPECT_EQ(g_host_midi.size(), 4u * KestrelDsp::k_nbr_param);
 
     // The default map: NRPN 12 drives parameter 12 (priority 125).
     inst.send_midi({{0xB0, 99, 0}, {0xB0, 98, 12}, {0xB0, 6, 64}, {0xB0, 38, 0}}, 0);
@@ -216,16 +216,16 @@ TEST(MidiPlugin, ControllersRankBetweenHostAutomationAndTheEditor)
         return inst.dsp->use_param(12)->get_norm_val();
     };
     // The editor's gesture holds the parameter: the controller changes nothing.
-    ASSERT_TRUE(inst.plugin->claim_param(12, ParamPriority::EDITOR_GESTURE));
+    ASSERT_TRUE(inst.plugin->claim_param(12, ParamPriority::k_editor_gesture));
     const float held = inst.dsp->use_param(12)->get_norm_val();
     EXPECT_EQ(nrpn12(100), held);
-    inst.plugin->release_param(12, ParamPriority::EDITOR_GESTURE);
+    inst.plugin->release_param(12, ParamPriority::k_editor_gesture);
     // Host automation holds it: the controller takes it over.
-    ASSERT_TRUE(inst.plugin->claim_param(12, ParamPriority::HOST_AUTOMATION));
+    ASSERT_TRUE(inst.plugin->claim_param(12, ParamPriority::k_host_automation));
     EXPECT_NEAR(nrpn12(32), 4096.0f / 16383.0f, 1e-6);
     // The controller now holds it against host automation.
-    EXPECT_FALSE(inst.plugin->can_set_param(12, ParamPriority::HOST_AUTOMATION));
-    EXPECT_TRUE(inst.plugin->can_set_param(12, ParamPriority::EDITOR_GESTURE));
+    EXPECT_FALSE(inst.plugin->can_set_param(12, ParamPriority::k_host_automation));
+    EXPECT_TRUE(inst.plugin->can_set_param(12, ParamPriority::k_editor_gesture));
 }
 
 }  // namespace

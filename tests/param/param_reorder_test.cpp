@@ -90,7 +90,7 @@ std::unique_ptr<basic::ConfKeyMulti> root_with_map(const std::vector<std::string
     for (const auto& v : values) {
         list->add_string(v);
     }
-    auto key = std::make_unique<basic::ConfKeyData>(ParamReorder::KEY_NAME);
+    auto key = std::make_unique<basic::ConfKeyData>(ParamReorder::k_key_name);
     key->set_value(std::move(list));
     root->add_key(std::move(key));
     return root;
@@ -153,14 +153,14 @@ TEST(ParamReorder, MissingOrMalformedKeyChangesNothing)
     EXPECT_EQ(host_to_internal(r), before);
 
     basic::ConfKeyMulti string_key("kestrel");
-    auto data = std::make_unique<basic::ConfKeyData>(ParamReorder::KEY_NAME);
+    auto data = std::make_unique<basic::ConfKeyData>(ParamReorder::k_key_name);
     data->set_string("0_a");
     string_key.add_key(std::move(data));
     EXPECT_EQ(r.load_settings(string_key), 0);
     EXPECT_EQ(host_to_internal(r), before);
 
     basic::ConfKeyMulti multi_key("kestrel");
-    multi_key.add_key(std::make_unique<basic::ConfKeyMulti>(ParamReorder::KEY_NAME));
+    multi_key.add_key(std::make_unique<basic::ConfKeyMulti>(ParamReorder::k_key_name));
     EXPECT_EQ(r.load_settings(multi_key), 0);
     EXPECT_EQ(host_to_internal(r), before);
 }
@@ -174,7 +174,7 @@ TEST(ParamReorder, SaveWritesHostOrderAndReadsBackThroughText)
 
     basic::ConfKeyMulti root("kestrel");
     ASSERT_EQ(r.save_settings(root), 0);
-    const basic::ConfKeyData* key = root.find_data(ParamReorder::KEY_NAME);
+    const basic::ConfKeyData* key = root.find_data(ParamReorder::k_key_name);
     ASSERT_NE(key, nullptr);
     const basic::ConfKeyContentMulti* list = key->get_value_multi();
     ASSERT_NE(list, nullptr);

@@ -20,7 +20,7 @@ using namespace fxbase;
 
 namespace {
 
-constexpr double NO_NORM = -1.0;  // row checks the text of the real value only
+constexpr double k_no_norm = -1.0;  // row checks the text of the real value only
 
 // Builds the parameter of a table row; LFO periods share the given time base.
 using Factory = std::function<std::unique_ptr<NormalizedParamInterface>(TimeBase&)>;
@@ -52,7 +52,7 @@ std::string text_of(const NormalizedParamInterface& p, double real, int size = 6
 struct DisplayCase {
     const char* what;
     Factory factory;
-    double norm;   // NO_NORM: only the text of real is checked
+    double norm;   // k_no_norm: only the text of real is checked
     double real;
     const char* text;
 };
@@ -65,19 +65,19 @@ void check_display_cases()
         {"freq bottom", make<ParamFreq>(), 0.0, 20.0, "20.00"},
         {"freq top", make<ParamFreq>(), 1.0, 20480.0, "20480"},
         {"freq middle", make<ParamFreq>(), 0.5, 640.0, "640.0"},
-        {"freq 440", make<ParamFreq>(), NO_NORM, 440.0, "440.0"},
-        {"freq rounds up", make<ParamFreq>(), NO_NORM, 1234.6, "1235"},
-        {"freq below 999.5", make<ParamFreq>(), NO_NORM, 999.4, "999.4"},
-        {"freq at 999.5", make<ParamFreq>(), NO_NORM, 999.5, "1000"},
-        {"freq negative integer", make<ParamFreq>(), NO_NORM, -99.5, "-99"},
+        {"freq 440", make<ParamFreq>(), k_no_norm, 440.0, "440.0"},
+        {"freq rounds up", make<ParamFreq>(), k_no_norm, 1234.6, "1235"},
+        {"freq below 999.5", make<ParamFreq>(), k_no_norm, 999.4, "999.4"},
+        {"freq at 999.5", make<ParamFreq>(), k_no_norm, 999.5, "1000"},
+        {"freq negative integer", make<ParamFreq>(), k_no_norm, -99.5, "-99"},
         {"percent", make<ParamPercent>(), 0.5, 0.5, "50.0"},
-        {"percent rounding", make<ParamPercent>(), NO_NORM, 0.1234, "12.3"},
+        {"percent rounding", make<ParamPercent>(), k_no_norm, 0.1234, "12.3"},
         {"lfo depth", make<ParamLfoDepth>(), 0.25, 0.25, "25.00"},
         {"master vol silence", make<ParamMasterVol>(), 0.0, 0.0, "-oo"},
         {"master vol top", make<ParamMasterVol>(), 1.0, 4.0, "12.0"},
-        {"master vol unity", make<ParamMasterVol>(), NO_NORM, 1.0, "0.0"},
-        {"master vol +6", make<ParamMasterVol>(), NO_NORM, pi_db6, "6.0"},
-        {"master vol just audible", make<ParamMasterVol>(), NO_NORM, 0.00001, "-100.0"},
+        {"master vol unity", make<ParamMasterVol>(), k_no_norm, 1.0, "0.0"},
+        {"master vol +6", make<ParamMasterVol>(), k_no_norm, pi_db6, "6.0"},
+        {"master vol just audible", make<ParamMasterVol>(), k_no_norm, 0.00001, "-100.0"},
         {"disto gain bottom", make<ParamDistoGain>(), 0.0, 1.0, "0.0"},
         {"disto gain top", make<ParamDistoGain>(), 1.0, 10.0, "20.0"},
         {"disto gain capped", make<ParamDistoGain>(), 1.5, 10.0, "20.0"},
@@ -87,34 +87,34 @@ void check_display_cases()
         {"filter Peak", make<ParamFilterType>(), 1.0, 3.0, "Peak"},
         {"filter beyond 1 stays in list", make<ParamFilterType>(), 2.0, 3.0, "Peak"},
         {"filter below 0 stays in list", make<ParamFilterType>(), -1.0, 0.0, "LP"},
-        {"filter text of 7", make<ParamFilterType>(), NO_NORM, 7.0, "Peak"},
+        {"filter text of 7", make<ParamFilterType>(), k_no_norm, 7.0, "Peak"},
         {"polarity", make<ParamCombPolarity>(), 0.5, 1.0, "Negative"},
         {"comb mode mono", make<ParamCombMode>(), 0.5, 1.0, "MIDI Mono"},
         {"comb mode poly", make<ParamCombMode>(), 1.0, 2.0, "MIDI Poly"},
         {"lfo wf ramp down", make<ParamLfoWf>(), 0.5, 5.0, "Ramp Down"},
         {"lfo wf red noise", make<ParamLfoWf>(), 1.0, 9.0, "Red Noise"},
-        {"lfo wf text of -3", make<ParamLfoWf>(), NO_NORM, -3.0, "Sine"},
+        {"lfo wf text of -3", make<ParamLfoWf>(), k_no_norm, -3.0, "Sine"},
         {"lfo per one beat", make_lfo_per(TimeBase::UNIT_BEATS, 120.0), 6.0 / 14.0, 1.0, "1"},
         {"lfo per bottom", make_lfo_per(TimeBase::UNIT_BEATS, 120.0), 0.0, 1.0 / 64.0, "1/64"},
         {"lfo per top", make_lfo_per(TimeBase::UNIT_BEATS, 120.0), 1.0, 256.0, "256"},
-        {"lfo per quarter", make_lfo_per(TimeBase::UNIT_BEATS, 120.0), NO_NORM, 0.25, "1/4"},
-        {"lfo per one and a half", make_lfo_per(TimeBase::UNIT_BEATS, 120.0), NO_NORM, 1.5, "1 1/2"},
-        {"lfo per nearly one", make_lfo_per(TimeBase::UNIT_BEATS, 120.0), NO_NORM, 0.999999, "1"},
-        {"lfo per 2 3/4", make_lfo_per(TimeBase::UNIT_BEATS, 90.0), NO_NORM, 2.75, "2 3/4"},
-        {"lfo per 3/10", make_lfo_per(TimeBase::UNIT_BEATS, 120.0), NO_NORM, 0.3, "3/10"},
-        {"lfo per 10 1/3", make_lfo_per(TimeBase::UNIT_BEATS, 120.0), NO_NORM, 31.0 / 3.0, "10 1/3"},
-        {"lfo per 100 and a bit", make_lfo_per(TimeBase::UNIT_BEATS, 120.0), NO_NORM, 100.4, "100"},
-        {"lfo per seconds", make_lfo_per(TimeBase::UNIT_SECONDS, 120.0), NO_NORM, 1.0, "0.5000"},
-        {"lfo per seconds small", make_lfo_per(TimeBase::UNIT_SECONDS, 240.0), NO_NORM, 1.0 / 64.0, "0.0039"},
-        {"lfo per seconds long", make_lfo_per(TimeBase::UNIT_SECONDS, 60.0), NO_NORM, 256.0, "256.00"},
-        {"lfo per ms", make_lfo_per(TimeBase::UNIT_MILLISECONDS, 120.0), NO_NORM, 1.0, "500.00"},
-        {"lfo per ms long", make_lfo_per(TimeBase::UNIT_MILLISECONDS, 60.0), NO_NORM, 256.0, "256003"},
+        {"lfo per quarter", make_lfo_per(TimeBase::UNIT_BEATS, 120.0), k_no_norm, 0.25, "1/4"},
+        {"lfo per one and a half", make_lfo_per(TimeBase::UNIT_BEATS, 120.0), k_no_norm, 1.5, "1 1/2"},
+        {"lfo per nearly one", make_lfo_per(TimeBase::UNIT_BEATS, 120.0), k_no_norm, 0.999999, "1"},
+        {"lfo per 2 3/4", make_lfo_per(TimeBase::UNIT_BEATS, 90.0), k_no_norm, 2.75, "2 3/4"},
+        {"lfo per 3/10", make_lfo_per(TimeBase::UNIT_BEATS, 120.0), k_no_norm, 0.3, "3/10"},
+        {"lfo per 10 1/3", make_lfo_per(TimeBase::UNIT_BEATS, 120.0), k_no_norm, 31.0 / 3.0, "10 1/3"},
+        {"lfo per 100 and a bit", make_lfo_per(TimeBase::UNIT_BEATS, 120.0), k_no_norm, 100.4, "100"},
+        {"lfo per seconds", make_lfo_per(TimeBase::UNIT_SECONDS, 120.0), k_no_norm, 1.0, "0.5000"},
+        {"lfo per seconds small", make_lfo_per(TimeBase::UNIT_SECONDS, 240.0), k_no_norm, 1.0 / 64.0, "0.0039"},
+        {"lfo per seconds long", make_lfo_per(TimeBase::UNIT_SECONDS, 60.0), k_no_norm, 256.0, "256.00"},
+        {"lfo per ms", make_lfo_per(TimeBase::UNIT_MILLISECONDS, 120.0), k_no_norm, 1.0, "500.00"},
+        {"lfo per ms long", make_lfo_per(TimeBase::UNIT_MILLISECONDS, 60.0), k_no_norm, 256.0, "256003"},
     };
     for (const DisplayCase& c : cases) {
         SCOPED_TRACE(c.what);
         TimeBase tb;
         auto p = c.factory(tb);
-        if (c.norm != NO_NORM) {
+        if (c.norm != k_no_norm) {
             EXPECT_NEAR(p->conv_norm_to_real(static_cast<float>(c.norm)), c.real, 1e-6 * std::fabs(c.real) + 1e-9);
         }
         EXPECT_EQ(text_of(*p, c.real), c.text);
@@ -372,8 +372,8 @@ TEST(ParamLfoPerDetents, MusicalPeriodsAscendWithinRange)
 {
     const auto periods = ParamLfoPer::get_musical_periods();
     ASSERT_GE(periods.size(), 2u);
-    EXPECT_DOUBLE_EQ(periods.front(), ParamLfoPer::MIN_BEATS);
-    EXPECT_DOUBLE_EQ(periods.back(), ParamLfoPer::MAX_BEATS);
+    EXPECT_DOUBLE_EQ(periods.front(), ParamLfoPer::k_min_beats);
+    EXPECT_DOUBLE_EQ(periods.back(), ParamLfoPer::k_max_beats);
     for (std::size_t k = 1; k < periods.size(); ++k) {
         EXPECT_LT(periods[k - 1], periods[k]);
     }

@@ -104,16 +104,16 @@ TEST_F(BankFileTest, ReadersRejectBadFilesAndLeaveTheBankUntouched)
         int expected;
     };
     const Case cases[] = {
-        {"empty file", {}, bank_error::header_read},
-        {"seven bytes", Bytes{'T', 'S', 'P', 'B', 0, 0, 7}, bank_error::header_read},
-        {"wrong magic", wrong_magic, bank_error::bad_magic},
-        {"wrong magic, nothing else", Bytes{'t', 's', 'p', 'b', 0xFF, 0xFF, 0xFF, 0xFF}, bank_error::bad_magic},
-        {"length one beyond the bytes", file_of(good_body, 1801), bank_error::body_read},
-        {"length 4 GiB", file_of(good_body, 0xFFFFFFFF), bank_error::body_read},
-        {"empty body", file_of({}), bank_error::parse},
-        {"malformed record", file_of(bad_record), bank_error::parse},
-        {"length cuts the last record", file_of(good_body, 1799), bank_error::parse},
-        {"7 programs, strict", file_of(bytes_of(make_bank(7, 37))), bank_error::program_count},
+        {"empty file", {}, bank_error::k_header_read},
+        {"seven bytes", Bytes{'T', 'S', 'P', 'B', 0, 0, 7}, bank_error::k_header_read},
+        {"wrong magic", wrong_magic, bank_error::k_bad_magic},
+        {"wrong magic, nothing else", Bytes{'t', 's', 'p', 'b', 0xFF, 0xFF, 0xFF, 0xFF}, bank_error::k_bad_magic},
+        {"length one beyond the bytes", file_of(good_body, 1801), bank_error::k_body_read},
+        {"length 4 GiB", file_of(good_body, 0xFFFFFFFF), bank_error::k_body_read},
+        {"empty body", file_of({}), bank_error::k_parse},
+        {"malformed record", file_of(bad_record), bank_error::k_parse},
+        {"length cuts the last record", file_of(good_body, 1799), bank_error::k_parse},
+        {"7 programs, strict", file_of(bytes_of(make_bank(7, 37))), bank_error::k_program_count},
     };
     for (const Case& c : cases) {
         put(c.bytes);
@@ -149,10 +149,10 @@ TEST_F(BankFileTest, UnopenableFilesAndMissingResources)
     const std::string missing = (fs::temp_directory_path() / "kestrel_no_such_dir" / "x.pbk").string();
     BankManager bank = make_bank(2, 2);
     const Bytes before = bytes_of(bank);
-    EXPECT_EQ(fxbase::read_bank_file(missing.c_str(), bank, false), bank_error::cannot_open);
-    EXPECT_EQ(fxbase::write_bank_file(missing.c_str(), bank), bank_error::cannot_open);
-    EXPECT_EQ(fxbase::read_bank_file(nullptr, bank, false), bank_error::cannot_open);
-    EXPECT_EQ(fxbase::read_bank_resource("NO_SUCH_BANK", bank), bank_error::no_resource);
+    EXPECT_EQ(fxbase::read_bank_file(missing.c_str(), bank, false), bank_error::k_cannot_open);
+    EXPECT_EQ(fxbase::write_bank_file(missing.c_str(), bank), bank_error::k_cannot_open);
+    EXPECT_EQ(fxbase::read_bank_file(nullptr, bank, false), bank_error::k_cannot_open);
+    EXPECT_EQ(fxbase::read_bank_resource("NO_SUCH_BANK", bank), bank_error::k_no_resource);
     EXPECT_EQ(bytes_of(bank), before);
 }
 
@@ -162,7 +162,7 @@ TEST_F(BankFileTest, FailedWriteIsReported)
     if (!fs::exists("/dev/full")) {
         GTEST_SKIP() << "no /dev/full on this system";
     }
-    EXPECT_EQ(fxbase::write_bank_file("/dev/full", make_bank(8, 37)), bank_error::body_write);
+    EXPECT_EQ(fxbase::write_bank_file("/dev/full", make_bank(8, 37)), bank_error::k_body_write);
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ TEST(BankManager, RejectsMalformedBodiesAndStaysUnchanged)
             const std::uint8_t* data = c.bytes.empty() ? nullptr : c.bytes.data();
             const int rc = mode == 0 ? bank.read(data, c.bytes.size())
                                      : fxbase::read_bank_body(data, c.bytes.size(), bank, mode == 2);
-            EXPECT_EQ(rc, bank_error::parse) << c.what << ", mode " << mode;
+            EXPECT_EQ(rc, bank_error::k_parse) << c.what << ", mode " << mode;
             EXPECT_EQ(bytes_of(bank), before) << c.what << ", mode " << mode;
         }
     }
@@ -165,8 +165,8 @@ TEST(BankBody, StrictLoadsCompareCountsNonStrictReplaces)
     };
     const Case cases[] = {
         {"strict, same shape", make_bank(8, 37), true, 0},
-        {"strict, 7 programs into 8", make_bank(7, 37), true, bank_error::program_count},
-        {"strict, third program with 36 parameters", third_short, true, bank_error::param_count},
+        {"strict, 7 programs into 8", make_bank(7, 37), true, bank_error::k_program_count},
+        {"strict, third program with 36 parameters", third_short, true, bank_error::k_param_count},
         {"non-strict, 3 programs", make_bank(3, 10), false, 0},
         {"non-strict, third program with 36 parameters", third_short, false, 0},
     };

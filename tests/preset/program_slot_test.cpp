@@ -55,7 +55,7 @@ TEST(ProgramSlot, CountsAreLimitedToTheFields)
     p.set_nbr_param(-5);
     EXPECT_EQ(p.get_nbr_param(), 0);
     p.set_nbr_param(100000);
-    EXPECT_EQ(p.get_nbr_param(), ProgramSlot::max_nbr_param);
+    EXPECT_EQ(p.get_nbr_param(), ProgramSlot::k_max_nbr_param);
     p.set_name(std::string_view("ab\0cd", 5));
     EXPECT_EQ(p.get_name(), "ab");
 }
@@ -184,11 +184,11 @@ TEST(ProgramSlot, RejectsRecordsThatDoNotFitAndStaysUnchanged)
         p.set_param(0, 0.5f);
         p.set_program_word(3);
         const Bytes before = bytes_of(p);
-        EXPECT_EQ(p.read(c.bytes.data(), c.bytes.size()), fxbase::bank_error::parse) << c.what;
+        EXPECT_EQ(p.read(c.bytes.data(), c.bytes.size()), fxbase::bank_error::k_parse) << c.what;
         EXPECT_EQ(bytes_of(p), before) << c.what;
     }
     ProgramSlot p;
-    EXPECT_EQ(p.read(nullptr, 100), fxbase::bank_error::parse);
+    EXPECT_EQ(p.read(nullptr, 100), fxbase::bank_error::k_parse);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ std::string read_text(const std::string& path)
 TEST_F(PresetFixture, StartsFromTheBuiltInBankWithAOneSecondFade)
 {
     fxbase::BankManager builtin;
-    ASSERT_EQ(fxbase::read_bank_resource(fxbase::PresetManager::default_resource, builtin), 0);
+    ASSERT_EQ(fxbase::read_bank_resource(fxbase::PresetManager::k_default_resource, builtin), 0);
     ASSERT_GE(builtin.get_nbr_prog(), PresetPanel::k_nbr_prog);
     for (int i = 0; i < PresetPanel::k_nbr_prog; ++i) {
         EXPECT_EQ(preset(i).get_name(), builtin.use_prog(i).get_name()) << i;
@@ -46,7 +46,7 @@ TEST_F(PresetFixture, WithoutTheBuiltInBankEveryPresetIsTheCurrentSound)
     dsp().set_program_name("Start");
     PresetPanel other;
     fxbase::PresetManager mgr(PresetPanel::k_nbr_prog);
-    EXPECT_EQ(mgr.init(gui_, nullptr, other.controls(), "no_such_bank"), fxbase::bank_error::no_resource);
+    EXPECT_EQ(mgr.init(gui_, nullptr, other.controls(), "no_such_bank"), fxbase::bank_error::k_no_resource);
     for (int i = 0; i < PresetPanel::k_nbr_prog; ++i) {
         ProgramSlot p;
         mgr.use_bank().get_prog(i, p);
@@ -363,9 +363,9 @@ TEST_F(PresetBankFiles, AFileOfAnotherShapeShowsItsCodeAndChangesNothing)
     };
     const int n = dsp().get_nbr_param();
     const Case cases[] = {
-        {"seven.pbk", 7, n, fxbase::bank_error::program_count},
-        {"nine.pbk", 9, n, fxbase::bank_error::program_count},
-        {"short.pbk", 8, n - 1, fxbase::bank_error::param_count},
+        {"seven.pbk", 7, n, fxbase::bank_error::k_program_count},
+        {"nine.pbk", 9, n, fxbase::bank_error::k_program_count},
+        {"short.pbk", 8, n - 1, fxbase::bank_error::k_param_count},
     };
     std::vector<ProgramSlot> before;
     for (int i = 0; i < PresetPanel::k_nbr_prog; ++i) {
@@ -403,7 +403,7 @@ TEST_F(PresetBankFiles, CancelIsSilentAndAFailedDialogOrWriteIsReported)
     dialogs_.boxes.clear();
     const std::string path = dir_.file("no_such_folder") + "/x.pbk";
     dialogs_.chosen_path = path;
-    EXPECT_EQ(manager_->use_save_listener().save(), fxbase::bank_error::cannot_open);
+    EXPECT_EQ(manager_->use_save_listener().save(), fxbase::bank_error::k_cannot_open);
     ASSERT_EQ(dialogs_.boxes.size(), 1u);
     EXPECT_EQ(dialogs_.boxes[0], "Error|Can't save bank file\n" + path + "\n\nCode -1002|0|0");
 }

@@ -23,7 +23,7 @@ public:
     PresetEditor() : BridgeGui(nullptr, nullptr) {}
     void set_default_state() override
     {
-        ASSERT_EQ(manager.init(*this, nullptr, panel.controls(), fxbase::PresetManager::default_resource), 0);
+        ASSERT_EQ(manager.init(*this, nullptr, panel.controls(), fxbase::PresetManager::k_default_resource), 0);
     }
 
     PresetPanel panel;

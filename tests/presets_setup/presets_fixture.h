@@ -184,7 +184,7 @@ protected:
     void SetUp() override
     {
         manager_ = std::make_unique<fxbase::PresetManager>(PresetPanel::k_nbr_prog);
-        ASSERT_EQ(manager_->init(gui_, nullptr, panel_.controls(), fxbase::PresetManager::default_resource), 0);
+        ASSERT_EQ(manager_->init(gui_, nullptr, panel_.controls(), fxbase::PresetManager::k_default_resource), 0);
     }
     void TearDown() override { manager_.reset(); }
 

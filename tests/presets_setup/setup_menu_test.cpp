@@ -173,7 +173,7 @@ protected:
     std::string stored_mouse_mode()
     {
         std::string value;
-        sys::PersistentKeyList(k_test_root, true).read(fxbase::SetupMgr::mouse_value, value);
+        sys::PersistentKeyList(k_test_root, true).read(fxbase::SetupMgr::k_mouse_value, value);
         return value;
     }
 
@@ -353,7 +353,7 @@ TEST_F(SetupMenu, MouseModeIsStoredAtOnceAndTheKnobsFollowIt)
     // Missing counts as 0 (written back), and so does an invalid value.
     make(false, false);
     EXPECT_EQ(stored_mouse_mode(), "0");
-    sys::PersistentKeyList(k_test_root, true).write(fxbase::SetupMgr::mouse_value, "7");
+    sys::PersistentKeyList(k_test_root, true).write(fxbase::SetupMgr::k_mouse_value, "7");
     EXPECT_TRUE(item(open(), "Enhanced mouse mode").is_ticked());
     EXPECT_EQ(stored_mouse_mode(), "0");
 
@@ -375,7 +375,7 @@ TEST_F(SetupMenu, MouseModeIsStoredAtOnceAndTheKnobsFollowIt)
     }
 
     // A new editor picks the stored mode up before its menu is ever opened.
-    sys::PersistentKeyList(k_test_root, true).write(fxbase::SetupMgr::mouse_value, "1");
+    sys::PersistentKeyList(k_test_root, true).write(fxbase::SetupMgr::k_mouse_value, "1");
     make(false, false);
     EXPECT_EQ(skinui::get_mouse_compatibility(), 1);
 }

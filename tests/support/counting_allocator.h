@@ -53,9 +53,9 @@ void __libc_free(void* p);
 namespace test_support {
 
 #if defined(KESTREL_TEST_COUNTS_MALLOC)
-inline constexpr bool kCountsMallocFamily = true;
+inline constexpr bool k_counts_malloc_family = true;
 #else
-inline constexpr bool kCountsMallocFamily = false;
+inline constexpr bool k_counts_malloc_family = false;
 #endif
 
 namespace counting_detail {

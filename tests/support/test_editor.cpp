@@ -20,14 +20,14 @@ public:
     int on_gesture_begin(ControlInterface& ctrl) override
     {
         if (auto* host = editor_.host_gui_; host != nullptr) {
-            host->claim_param(param_of(ctrl), fxbase::ParamPriority::EDITOR_GESTURE);
+            host->claim_param(param_of(ctrl), fxbase::ParamPriority::k_editor_gesture);
         }
         return 0;
     }
     int on_gesture_end(ControlInterface& ctrl) override
     {
         if (auto* host = editor_.host_gui_; host != nullptr) {
-            host->release_param(param_of(ctrl), fxbase::ParamPriority::EDITOR_GESTURE);
+            host->release_param(param_of(ctrl), fxbase::ParamPriority::k_editor_gesture);
         }
         return 0;
     }
@@ -39,7 +39,7 @@ public:
         const int param = param_of(ctrl);
         if (param >= 0 && origin == ControlInterface::k_origin_user && editor_.host_gui_ != nullptr) {
             editor_.host_gui_->set_param_and_automate(param, static_cast<float>(value),
-                                                      fxbase::ParamPriority::EDITOR_GESTURE);
+                                                      fxbase::ParamPriority::k_editor_gesture);
         }
         return 0;
     }
@@ -90,7 +90,7 @@ public:
     {
         if (m.is_press() && m.double_click != 0 && editor_.host_gui_ != nullptr) {
             const float code = static_cast<float>(m.double_click + 8 * m.modifiers) / 32.0f;
-            editor_.host_gui_->set_param_and_automate(k_knob_param, code, fxbase::ParamPriority::EDITOR_GESTURE);
+            editor_.host_gui_->set_param_and_automate(k_knob_param, code, fxbase::ParamPriority::k_editor_gesture);
         }
         return 0;
     }

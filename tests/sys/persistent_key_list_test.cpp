@@ -69,7 +69,7 @@ TEST_F(PersistentKeyListTest, ValuesSurviveTheObjectAndAreReplaced)
 TEST_F(PersistentKeyListTest, ReadsAtMost1023Characters)
 {
     sys::PersistentKeyList key(test_path, true);
-    const std::string longest(sys::PersistentKeyList::max_value_length, 'x');
+    const std::string longest(sys::PersistentKeyList::k_max_value_length, 'x');
     ASSERT_EQ(key.write("Longest", longest), 0);
     ASSERT_EQ(key.write("TooLong", longest + "y"), 0);
     std::string value;
@@ -88,7 +88,7 @@ TEST(OpenUrl, RefusesAMissingAddress)
 
 TEST(ErrorText, IsBoundedAndTerminated)
 {
-    char text[sys::error_text_size];
+    char text[sys::k_error_text_size];
     const std::size_t len = sys::format_error_text(2, text, sizeof(text));  // "file not found" on both systems
     EXPECT_GT(len, 0u);
     EXPECT_EQ(std::string(text).size(), len);

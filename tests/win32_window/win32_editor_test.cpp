@@ -14,8 +14,8 @@
 namespace kestrel_test {
 namespace {
 
-constexpr int kW = TestEditor::k_width;
-constexpr int kH = TestEditor::k_height;
+constexpr int k_w = TestEditor::k_width;
+constexpr int k_h = TestEditor::k_height;
 
 skinui::Point button_centre() { return {TestEditor::k_button_at.x + 8, TestEditor::k_button_at.y + 7}; }
 
@@ -76,7 +76,7 @@ TEST_F(Win32Editor, AdvertisesItsEditorAndItsSizeBeforeItOpens)
     ERect* rect = nullptr;
     ASSERT_EQ(host.dispatch(effEditGetRect, 0, 0, &rect), 1);
     ASSERT_NE(rect, nullptr);
-    EXPECT_EQ((std::vector<int>{rect->top, rect->left, rect->bottom, rect->right}), (std::vector<int>{0, 0, kH, kW}));
+    EXPECT_EQ((std::vector<int>{rect->top, rect->left, rect->bottom, rect->right}), (std::vector<int>{0, 0, k_h, k_w}));
 }
 
 TEST_F(Win32Editor, OpensAChildWindowThatShowsTheOffscreenPixels)
@@ -85,7 +85,7 @@ TEST_F(Win32Editor, OpensAChildWindowThatShowsTheOffscreenPixels)
     ASSERT_EQ(host.editor_windows().size(), 1u);
     EXPECT_EQ(host.editor_class().rfind("TessarineAudioPlugin", 0), 0u) << host.editor_class();
     EXPECT_EQ(host.editor_class().size(), 28u) << "the name ends in eight hex digits";
-    EXPECT_TRUE(same_pixels(host.capture({kW, kH}), offscreen_rendering([](TestEditor&) {})));
+    EXPECT_TRUE(same_pixels(host.capture({k_w, k_h}), offscreen_rendering([](TestEditor&) {})));
     host.close_editor();
     expect_nothing_left("closed");
 }
@@ -116,7 +116,7 @@ TEST_F(Win32Editor, KnobDragAutomatesTheParameterAndShowsIt)
     // from every tile origin (a pixel may differ by one step where a partial repaint's
     // tile starts elsewhere).
     host.repaint_editor();
-    EXPECT_TRUE(same_pixels(host.capture({kW, kH}), offscreen_rendering([value](TestEditor& e) {
+    EXPECT_TRUE(same_pixels(host.capture({k_w, k_h}), offscreen_rendering([value](TestEditor& e) {
                                 e.param_changed(TestEditor::k_knob_param, value, 0);
                             })));
 }
@@ -168,7 +168,7 @@ TEST_F(Win32Editor, SwitchClickSetsTheMode)
     EXPECT_EQ(host.last_automated_index(), TestEditor::k_switch_param);
     EXPECT_EQ(host.last_automated_value(), 1.0f);
     EXPECT_EQ(host.get_parameter(TestEditor::k_switch_param), 1.0f);
-    EXPECT_TRUE(same_pixels(host.capture({kW, kH}), offscreen_rendering([](TestEditor& e) {
+    EXPECT_TRUE(same_pixels(host.capture({k_w, k_h}), offscreen_rendering([](TestEditor& e) {
                                 e.param_changed(TestEditor::k_switch_param, 1.0f, 0);
                             })));
 }
@@ -238,12 +238,12 @@ TEST_F(Win32Editor, TheButtonsPulseRunsOnTimersToItsEndAndEscapeChoosesNothing)
     bool lit = false;
     for (int i = 0; i < 20 && !lit; ++i) {
         host.run(10);
-        lit = !same_pixels(host.capture({kW, kH}), at_rest);
+        lit = !same_pixels(host.capture({k_w, k_h}), at_rest);
     }
     EXPECT_TRUE(lit) << "the pulse shows";
     host.run(600);
     EXPECT_EQ(host.automate_count(), 0) << "nothing was chosen";
-    EXPECT_TRUE(same_pixels(host.capture({kW, kH}), at_rest)) << "the pulse ended";
+    EXPECT_TRUE(same_pixels(host.capture({k_w, k_h}), at_rest)) << "the pulse ended";
 }
 
 TEST_F(Win32Editor, TextEntryAcceptedWithEnterAndCancelledWithEscape)
@@ -268,7 +268,7 @@ TEST_F(Win32Editor, TextEntryAcceptedWithEnterAndCancelledWithEscape)
         host.run(40);
         EXPECT_FALSE(IsWindow(edits.front())) << c.typed << ": the editor closed";
         host.repaint_editor();
-        EXPECT_TRUE(same_pixels(host.capture({kW, kH}), offscreen_rendering([&c](TestEditor& e) {
+        EXPECT_TRUE(same_pixels(host.capture({k_w, k_h}), offscreen_rendering([&c](TestEditor& e) {
                                     e.text_box().set_text(c.shown);
                                 })))
             << c.typed;

@@ -15,8 +15,8 @@
 namespace kestrel_test {
 namespace {
 
-constexpr int kW = KestrelGui::k_width;
-constexpr int kH = KestrelGui::k_height;
+constexpr int k_w = KestrelGui::k_width;
+constexpr int k_h = KestrelGui::k_height;
 
 // A binary PPM, which the native build turns into a PNG.
 bool write_ppm(const char* path, const skinui::DefaultRenderingBuffer& image)
@@ -39,14 +39,14 @@ bool write_ppm(const char* path, const skinui::DefaultRenderingBuffer& image)
 
 TEST(Win32ProductEditor, OpensShowsTheStartUpPictureClosesAndReopensWithoutATrace)
 {
-    Win32TestHost host(KESTREL_DLL, kW, kH);
+    Win32TestHost host(KESTREL_DLL, k_w, k_h);
     ASSERT_TRUE(host.ok()) << host.failure();
     ASSERT_NE(host.effect().flags & effFlagsHasEditor, 0);
     ERect* rect = nullptr;
     ASSERT_EQ(host.dispatch(effEditGetRect, 0, 0, &rect), 1);
     ASSERT_NE(rect, nullptr);
-    EXPECT_EQ(rect->right - rect->left, kW);
-    EXPECT_EQ(rect->bottom - rect->top, kH);
+    EXPECT_EQ(rect->right - rect->left, k_w);
+    EXPECT_EQ(rect->bottom - rect->top, k_h);
 
     editorshot::OffscreenEditor offscreen;
     ASSERT_TRUE(offscreen.ok());
@@ -55,7 +55,7 @@ TEST(Win32ProductEditor, OpensShowsTheStartUpPictureClosesAndReopensWithoutATrac
         ASSERT_TRUE(host.open_editor()) << "round " << round;
         ASSERT_EQ(host.editor_windows().size(), 1u) << "round " << round;
         host.run(600);  // the host's idle calls; the start-up animations settle
-        const skinui::DefaultRenderingBuffer shown = host.capture({kW, kH});
+        const skinui::DefaultRenderingBuffer shown = host.capture({k_w, k_h});
         if (round == 0) {
             EXPECT_TRUE(write_ppm("editor-windows.ppm", shown));
         }

@@ -21,8 +21,8 @@
 namespace kestrel_test {
 namespace {
 
-constexpr int kW = TestEditor::k_width;
-constexpr int kH = TestEditor::k_height;
+constexpr int k_w = TestEditor::k_width;
+constexpr int k_h = TestEditor::k_height;
 
 int open_descriptors()
 {
@@ -76,15 +76,15 @@ TEST_F(X11Editor, AdvertisesItsEditorAndItsSize)
     ASSERT_NE(rect, nullptr);
     EXPECT_EQ(rect->top, 0);
     EXPECT_EQ(rect->left, 0);
-    EXPECT_EQ(rect->bottom, kH);
-    EXPECT_EQ(rect->right, kW);
+    EXPECT_EQ(rect->bottom, k_h);
+    EXPECT_EQ(rect->right, k_w);
 }
 
 TEST_F(X11Editor, OpensAChildWindowThatShowsTheOffscreenPixels)
 {
     ASSERT_TRUE(host.open_editor());
     ASSERT_EQ(host.children().size(), 1u);
-    EXPECT_TRUE(same_pixels(host.capture(kW, kH), offscreen_rendering([](TestEditor&) {})));
+    EXPECT_TRUE(same_pixels(host.capture(k_w, k_h), offscreen_rendering([](TestEditor&) {})));
     host.close_editor();
     EXPECT_TRUE(host.children().empty());
 }
@@ -120,7 +120,7 @@ TEST_F(X11Editor, KnobDragAutomatesTheParameterAndShowsIt)
     // rotated knob frames are not yet drawn identically from every tile origin (a pixel
     // may differ by one step where a partial repaint's tile starts elsewhere).
     host.expose_editor();
-    EXPECT_TRUE(same_pixels(host.capture(kW, kH), offscreen_rendering([value](TestEditor& e) {
+    EXPECT_TRUE(same_pixels(host.capture(k_w, k_h), offscreen_rendering([value](TestEditor& e) {
                                 e.param_changed(TestEditor::k_knob_param, value, 0);
                             })));
 }
@@ -137,7 +137,7 @@ TEST_F(X11Editor, SwitchClickSetsTheMode)
     const auto switched = offscreen_rendering([mode](TestEditor& e) {
         e.param_changed(TestEditor::k_switch_param, mode, 0);
     });
-    EXPECT_TRUE(same_pixels(host.capture(kW, kH), switched));
+    EXPECT_TRUE(same_pixels(host.capture(k_w, k_h), switched));
 
 }
 
@@ -202,14 +202,14 @@ TEST_F(X11Editor, ButtonPulseRunsOnIdleTimersAndItsMenuClosesWithEscape)
     bool lit = false;
     for (int i = 0; i < 25 && !lit; ++i) {
         host.idle(1, 10);
-        lit = !same_pixels(host.capture(kW, kH), at_rest);
+        lit = !same_pixels(host.capture(k_w, k_h), at_rest);
     }
     EXPECT_TRUE(lit) << "the pulse shows";
     host.key(XK_Escape);
     host.idle(40, 20);
     EXPECT_TRUE(host.popups().empty()) << "Escape closed the menu";
     EXPECT_EQ(host.automate_count(), 0) << "nothing was chosen";
-    EXPECT_TRUE(same_pixels(host.capture(kW, kH), at_rest)) << "the pulse ended";
+    EXPECT_TRUE(same_pixels(host.capture(k_w, k_h), at_rest)) << "the pulse ended";
 }
 
 TEST_F(X11Editor, MenuItemsChosenWithTheMouseAndTheKeyboard)
@@ -301,7 +301,7 @@ TEST_F(X11Editor, TextEntryAcceptedWithEnterOrAClickElsewhereAndCancelledWithEsc
         }
         host.idle(3);
         host.expose_editor();
-        EXPECT_TRUE(same_pixels(host.capture(kW, kH), showing(c.shown))) << c.typed;
+        EXPECT_TRUE(same_pixels(host.capture(k_w, k_h), showing(c.shown))) << c.typed;
         XGetInputFocus(host.display(), &focus, &revert);
         EXPECT_EQ(focus, focus_before) << "the keyboard focus is given back";
     }

@@ -23,8 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kW = TestEditor::k_width;
-constexpr int kH = TestEditor::k_height;
+constexpr int k_w = TestEditor::k_width;
+constexpr int k_h = TestEditor::k_height;
 
 bool same_pixels(const skinui::DefaultRenderingBuffer& a, const skinui::DefaultRenderingBuffer& b)
 {
@@ -52,7 +52,7 @@ TEST(X11ModalPump, TheEditorRepaintsWhileAMessageBoxProgramWaits)
         editor.idle();
         ::usleep(5000);
     }
-    const skinui::DefaultRenderingBuffer painted = host.capture(kW, kH);
+    const skinui::DefaultRenderingBuffer painted = host.capture(k_w, k_h);
 
     // Another window covered the editor and went away: its pixels are gone and the server
     // asks for them again.
@@ -60,11 +60,11 @@ TEST(X11ModalPump, TheEditorRepaintsWhileAMessageBoxProgramWaits)
     const Window child = host.children().front();
     GC gc = XCreateGC(host.display(), child, 0, nullptr);
     XSetForeground(host.display(), gc, 0x00FF00);
-    XFillRectangle(host.display(), child, gc, 0, 0, kW, kH);
+    XFillRectangle(host.display(), child, gc, 0, 0, k_w, k_h);
     XFreeGC(host.display(), gc);
     XClearArea(host.display(), child, 0, 0, 0, 0, True);
     XSync(host.display(), False);
-    ASSERT_FALSE(same_pixels(host.capture(kW, kH), painted));
+    ASSERT_FALSE(same_pixels(host.capture(k_w, k_h), painted));
 
     // A message box program that takes 0.3 s to answer; no idle call meanwhile.
     const fs::path dir = fs::temp_directory_path() / ("kestrel_pump_" + std::to_string(::getpid()));
@@ -78,7 +78,7 @@ TEST(X11ModalPump, TheEditorRepaintsWhileAMessageBoxProgramWaits)
     fs::remove_all(dir);
     EXPECT_EQ(answer, 0);
     XSync(host.display(), False);
-    EXPECT_TRUE(same_pixels(host.capture(kW, kH), painted)) << "painted again while the dialog waited";
+    EXPECT_TRUE(same_pixels(host.capture(k_w, k_h), painted)) << "painted again while the dialog waited";
 
     editor.close();
     EXPECT_TRUE(host.children().empty());

@@ -32,7 +32,7 @@ int main(int argc, char** argv)
             return 1;
         }
         std::printf("%s: %d programs of %zu parameters, %zu bytes\n", argv[i], bank.get_nbr_prog(),
-                    table.rows.size(), bank.get_size() + fxbase::bank_header_size);
+                    table.rows.size(), bank.get_size() + fxbase::k_bank_header_size);
     }
     return 0;
 }

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int BLOCK = 256;
+constexpr int k_block = 256;
 
 struct Options {
     int program = -1;
@@ -75,7 +75,7 @@ bool parse(int argc, char** argv, Options& opt)
                 return false;
             }
         } else if (a == "-c" && has_value) {
-            if (!whole(argv[++i], 1, SynthCore::NBR_VOICES, opt.chord)) {
+            if (!whole(argv[++i], 1, SynthCore::k_nbr_voices, opt.chord)) {
                 return false;
             }
         } else if (a == "-i" && has_value) {
@@ -186,8 +186,8 @@ int render(int program, int chord, const Stereo& in, Stereo& out, float& peak)
     out.r.assign(n, 0.0f);
     int playing = -1;
     std::size_t step = 0;
-    for (std::size_t p = 0; p < n; p += BLOCK) {
-        const int len = static_cast<int>(std::min<std::size_t>(BLOCK, n - p));
+    for (std::size_t p = 0; p < n; p += k_block) {
+        const int len = static_cast<int>(std::min<std::size_t>(k_block, n - p));
         // The next note of the melody starts within this block, at its own sample.
         const std::size_t start = step * note_len;
         if (chord == 0 && start >= p && start < p + static_cast<std::size_t>(len)) {

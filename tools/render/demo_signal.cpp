@@ -9,12 +9,12 @@ namespace host {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kDrumsEnd = 2.4;  // seconds
-constexpr double kChordStart = 2.4;
-constexpr double kChordEnd = 4.6;
-constexpr double kSweepStart = 4.6;
-constexpr double kSweepEnd = 6.5;
+constexpr double k_pi = 3.14159265358979323846;
+constexpr double k_drums_end = 2.4;  // seconds
+constexpr double k_chord_start = 2.4;
+constexpr double k_chord_end = 4.6;
+constexpr double k_sweep_start = 4.6;
+constexpr double k_sweep_end = 6.5;
 
 // A small fixed-seed generator: the demo must not change from run to run.
 class Noise {
@@ -43,13 +43,13 @@ void add(std::vector<float>& out, std::size_t at, float value)
 void add_drums(StereoSignal& s, double rate, Noise& noise)
 {
     const double beat = 0.3;  // 100 BPM eighths
-    for (int step = 0; step * beat < kDrumsEnd - 0.2; ++step) {
+    for (int step = 0; step * beat < k_drums_end - 0.2; ++step) {
         const auto start = static_cast<std::size_t>(step * beat * rate);
         if (step % 4 == 0 || step % 8 == 5) {
             double phase = 0.0;
             for (std::size_t i = 0; i < static_cast<std::size_t>(0.35 * rate); ++i) {
                 const double t = i / rate;
-                phase += 2.0 * kPi * (48.0 + 102.0 * std::exp(-t * 30.0)) / rate;
+                phase += 2.0 * k_pi * (48.0 + 102.0 * std::exp(-t * 30.0)) / rate;
                 const auto v = static_cast<float>(0.9 * std::sin(phase) * std::exp(-t * 9.0));
                 add(s.left, start + i, v);
                 add(s.right, start + i, v);
@@ -58,7 +58,7 @@ void add_drums(StereoSignal& s, double rate, Noise& noise)
         if (step % 4 == 2) {
             for (std::size_t i = 0; i < static_cast<std::size_t>(0.25 * rate); ++i) {
                 const double t = i / rate;
-                const double body = 0.3 * std::sin(2.0 * kPi * 190.0 * t) * std::exp(-t * 25.0);
+                const double body = 0.3 * std::sin(2.0 * k_pi * 190.0 * t) * std::exp(-t * 25.0);
                 const double hiss = 0.45 * noise.next() * std::exp(-t * 16.0);
                 add(s.left, start + i, static_cast<float>(body + hiss));
                 add(s.right, start + i, static_cast<float>(body + 0.9 * hiss));
@@ -80,8 +80,8 @@ void add_drums(StereoSignal& s, double rate, Noise& noise)
 void add_chord(StereoSignal& s, double rate, Noise& noise)
 {
     const double notes[] = {130.81, 164.81, 196.00, 261.63, 329.63};
-    const auto start = static_cast<std::size_t>(kChordStart * rate);
-    const auto length = static_cast<std::size_t>((kChordEnd - kChordStart) * rate);
+    const auto start = static_cast<std::size_t>(k_chord_start * rate);
+    const auto length = static_cast<std::size_t>((k_chord_end - k_chord_start) * rate);
     for (std::size_t n = 0; n < std::size(notes); ++n) {
         std::vector<float> line(static_cast<std::size_t>(rate / notes[n]) + 1);
         for (float& v : line) {
@@ -105,19 +105,19 @@ void add_chord(StereoSignal& s, double rate, Noise& noise)
 // faded in and out.
 void add_sweep(StereoSignal& s, double rate, Noise& noise)
 {
-    const auto start = static_cast<std::size_t>(kSweepStart * rate);
-    const auto length = static_cast<std::size_t>((kSweepEnd - kSweepStart) * rate);
+    const auto start = static_cast<std::size_t>(k_sweep_start * rate);
+    const auto length = static_cast<std::size_t>((k_sweep_end - k_sweep_start) * rate);
     double low = 0.0;
     double band = 0.0;
     const double damping = 0.25;
     for (std::size_t i = 0; i < length; ++i) {
         const double x = static_cast<double>(i) / static_cast<double>(length);
         const double centre = 150.0 * std::pow(60.0, x);
-        const double f = 2.0 * std::sin(kPi * std::min(centre, rate / 6.0) / rate);
+        const double f = 2.0 * std::sin(k_pi * std::min(centre, rate / 6.0) / rate);
         const double high = noise.next() - low - damping * band;
         band += f * high;
         low += f * band;
-        const double fade = std::sin(kPi * x);
+        const double fade = std::sin(k_pi * x);
         const auto v = static_cast<float>(0.5 * band * fade);
         add(s.left, start + i, v);
         add(s.right, start + i, static_cast<float>(0.5 * band * fade * (1.0 - 0.3 * x)));
@@ -133,25 +133,25 @@ std::vector<DemoMidi> make_demo_midi()
         midi.push_back({on, 0x90, key, 100});
         midi.push_back({off, 0x80, key, 64});
     };
-    note(0.0, kDrumsEnd, 36);
+    note(0.0, k_drums_end, 36);
     const unsigned char chord[] = {48, 52, 55, 60, 64};
     for (std::size_t n = 0; n < std::size(chord); ++n) {
-        note(kChordStart + n * 0.035, kChordEnd, chord[n]);
+        note(k_chord_start + n * 0.035, k_chord_end, chord[n]);
     }
-    note(kSweepStart, kSweepEnd, 43);
+    note(k_sweep_start, k_sweep_end, 43);
     std::stable_sort(midi.begin(), midi.end(), [](const DemoMidi& a, const DemoMidi& b) { return a.seconds < b.seconds; });
     return midi;
 }
 
 double demo_signal_seconds()
 {
-    return kSweepEnd;
+    return k_sweep_end;
 }
 
 StereoSignal make_demo_signal(double sample_rate)
 {
     StereoSignal s;
-    const auto frames = static_cast<std::size_t>(kSweepEnd * sample_rate);
+    const auto frames = static_cast<std::size_t>(k_sweep_end * sample_rate);
     s.left.assign(frames, 0.0f);
     s.right.assign(frames, 0.0f);
     Noise noise;

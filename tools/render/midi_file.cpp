@@ -9,9 +9,9 @@ namespace host {
 
 namespace {
 
-constexpr std::uint32_t kDefaultTempo = 500000;  // microseconds per quarter note (120 BPM)
+constexpr std::uint32_t k_default_tempo = 500000;  // microseconds per quarter note (120 BPM)
 // Larger files are not MIDI files a renderer is meant to play.
-constexpr std::size_t kMaxFileBytes = 64u << 20;
+constexpr std::size_t k_max_file_bytes = 64u << 20;
 
 // A bounded reader over the file's bytes: every read checks what is left.
 class ByteReader {
@@ -246,7 +246,7 @@ int parse_midi_file(const std::uint8_t* data, std::size_t size, std::vector<Midi
     });
     double seconds = 0.0;
     std::uint64_t last_tick = 0;
-    std::uint32_t tempo = kDefaultTempo;
+    std::uint32_t tempo = k_default_tempo;
     messages.reserve(events.size());
     for (const TickEvent& e : events) {
         seconds += static_cast<double>(e.tick - last_tick) * tempo / (1e6 * division);
@@ -275,7 +275,7 @@ int load_midi_file(const std::string& path, std::vector<MidiMessage>& messages, 
     char buffer[65536];
     while (in.read(buffer, sizeof(buffer)) || in.gcount() > 0) {
         data.insert(data.end(), buffer, buffer + in.gcount());
-        if (data.size() > kMaxFileBytes) {
+        if (data.size() > k_max_file_bytes) {
             error = "the file is larger than 64 MB";
             return -1;
         }

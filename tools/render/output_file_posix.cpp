@@ -11,15 +11,15 @@ namespace host {
 namespace {
 
 // A render writes at most an audio file and a state file at once.
-constexpr int kSlots = 8;
-constexpr std::size_t kPathBytes = 4096;
-char g_paths[kSlots][kPathBytes];
-volatile std::sig_atomic_t g_used[kSlots];
+constexpr int k_slots = 8;
+constexpr std::size_t k_path_bytes = 4096;
+char g_paths[k_slots][k_path_bytes];
+volatile std::sig_atomic_t g_used[k_slots];
 bool g_installed = false;
 
 void on_signal(int signal_number)
 {
-    for (int i = 0; i < kSlots; ++i) {
+    for (int i = 0; i < k_slots; ++i) {
         if (g_used[i] != 0) {
             ::unlink(g_paths[i]);
         }
@@ -46,10 +46,10 @@ void remove_on_signal(const std::string& path)
         }
         g_installed = true;
     }
-    if (path.size() >= kPathBytes) {
+    if (path.size() >= k_path_bytes) {
         return;
     }
-    for (int i = 0; i < kSlots; ++i) {
+    for (int i = 0; i < k_slots; ++i) {
         if (g_used[i] == 0) {
             std::memcpy(g_paths[i], path.c_str(), path.size() + 1);
             g_used[i] = 1;
@@ -60,7 +60,7 @@ void remove_on_signal(const std::string& path)
 
 void forget_on_signal(const std::string& path)
 {
-    for (int i = 0; i < kSlots; ++i) {
+    for (int i = 0; i < k_slots; ++i) {
         if (g_used[i] != 0 && path == g_paths[i]) {
             g_used[i] = 0;
         }

@@ -12,10 +12,10 @@ namespace {
 
 // Steps through the range: enough to meet every choice of a stepped parameter and
 // every displayed text of a continuous one closely.
-constexpr int kListSteps = 200;
-constexpr int kMatchSteps = 1000;
+constexpr int k_list_steps = 200;
+constexpr int k_match_steps = 1000;
 // A parameter with at most this many texts that are not all numbers shows choices.
-constexpr std::size_t kMostChoices = 16;
+constexpr std::size_t k_most_choices = 16;
 
 // Texts compare without regard to case and runs of spaces.
 std::string text_key(const std::string& text)
@@ -93,7 +93,7 @@ std::vector<std::string> distinct(const std::vector<std::string>& texts)
 // The middle of the first run of steps that display `text`, as a normalized value, or -1.
 float value_showing(Vst2Host& host, VstInt32 index, const std::string& text)
 {
-    const std::vector<std::string> texts = sample_displays(host, index, kMatchSteps);
+    const std::vector<std::string> texts = sample_displays(host, index, k_match_steps);
     const std::string key = text_key(text);
     for (std::size_t first = 0; first < texts.size(); ++first) {
         if (text_key(texts[first]) == key) {
@@ -101,7 +101,7 @@ float value_showing(Vst2Host& host, VstInt32 index, const std::string& text)
             while (last + 1 < texts.size() && text_key(texts[last + 1]) == key) {
                 ++last;
             }
-            return static_cast<float>((first + last) / 2) / static_cast<float>(kMatchSteps);
+            return static_cast<float>((first + last) / 2) / static_cast<float>(k_match_steps);
         }
     }
     return -1.0f;
@@ -144,7 +144,7 @@ std::string check_display(Vst2Host& host, VstInt32 index, const std::string& typ
 ParamRange describe_param(Vst2Host& host, VstInt32 index)
 {
     const std::string label = host.param_label(index);
-    const std::vector<std::string> texts = sample_displays(host, index, kListSteps);
+    const std::vector<std::string> texts = sample_displays(host, index, k_list_steps);
     ParamRange range;
     range.lowest = with_label(texts.front(), label);
     range.highest = with_label(texts.back(), label);
@@ -153,7 +153,7 @@ ParamRange describe_param(Vst2Host& host, VstInt32 index)
     int decimals = 0;
     const bool all_numbers = std::all_of(names.begin(), names.end(),
                                          [&](const std::string& t) { return displayed_number(t, number, decimals); });
-    if (names.size() <= kMostChoices && !all_numbers) {
+    if (names.size() <= k_most_choices && !all_numbers) {
         range.choices = std::move(names);
     }
     return range;

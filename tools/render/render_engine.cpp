@@ -37,7 +37,7 @@ AutoTail AutoTail::at_rate(double sample_rate)
 {
     AutoTail rule;
     rule.quiet_frames = static_cast<std::int64_t>(std::llround(0.5 * sample_rate));
-    rule.longest_frames = static_cast<std::int64_t>(std::llround(kLongestSeconds * sample_rate));
+    rule.longest_frames = static_cast<std::int64_t>(std::llround(k_longest_seconds * sample_rate));
     return rule;
 }
 std::vector<TimedMidi> demo_midi_frames(double sample_rate)

@@ -62,9 +62,9 @@ struct AutoTail {
     std::int64_t quiet_frames = 0;
     std::int64_t longest_frames = 0;
 
-    // Below -90 dBFS for 0.5 s, at most kLongestSeconds, at `sample_rate`.
+    // Below -90 dBFS for 0.5 s, at most k_longest_seconds, at `sample_rate`.
     static AutoTail at_rate(double sample_rate);
-    static constexpr double kLongestSeconds = 30.0;
+    static constexpr double k_longest_seconds = 30.0;
 };
 
 struct RenderJob {

@@ -39,13 +39,13 @@ using namespace host;
 namespace fs = std::filesystem;
 
 // Longer MIDI files are taken for damaged ones (a render would run for days).
-constexpr double kMaxMidiSeconds = 3600.0;
+constexpr double k_max_midi_seconds = 3600.0;
 // Inputs longer than this get a progress bar on a terminal.
-constexpr double kProgressSeconds = 5.0;
+constexpr double k_progress_seconds = 5.0;
 // Output below this level is silence to a listener.
-constexpr double kSilentDbfs = -120.0;
+constexpr double k_silent_dbfs = -120.0;
 // State files beyond this are not states.
-constexpr std::uintmax_t kMaxStateBytes = 256u << 20;
+constexpr std::uintmax_t k_max_state_bytes = 256u << 20;
 
 const char* const kPluginHint = " (the first argument is the plug-in library, e.g. build/linux/kestrel.so)";
 
@@ -136,7 +136,7 @@ int read_state_file(const std::string& path, StateFile& state)
     if (ec) {
         return render_fail(kExitStateFailed, "cannot read the state file '" + path + "': " + ec.message());
     }
-    if (size > kMaxStateBytes) {
+    if (size > k_max_state_bytes) {
         return render_fail(kExitStateFailed, "'" + path + "' is too large for a state file");
     }
     std::ifstream in(path, std::ios::binary);
@@ -257,7 +257,7 @@ std::string levels(const RenderStats& stats)
 
 bool is_silent(const RenderStats& stats)
 {
-    return to_dbfs(stats.peak) < kSilentDbfs;
+    return to_dbfs(stats.peak) < k_silent_dbfs;
 }
 
 // Sets the tail of `job` from the options at `rate`.
@@ -280,7 +280,7 @@ void warn_about_output(Vst2Host& h, const RenderStats& stats, SampleFormat forma
                        bool has_midi_file)
 {
     if (stats.tail_capped) {
-        render_warn("'" + output + "': the tail was cut at " + format_fixed(AutoTail::kLongestSeconds, 0)
+        render_warn("'" + output + "': the tail was cut at " + format_fixed(AutoTail::k_longest_seconds, 0)
                     + " s while the output still rang above -90 dBFS (--tail SECONDS sets its length)");
     }
     const std::string ext = fs::path(output).extension().string();
@@ -305,7 +305,7 @@ void warn_about_output(Vst2Host& h, const RenderStats& stats, SampleFormat forma
                 hint = ": the plug-in listens to MIDI; pass --midi FILE.mid if it waits for notes";
             }
         }
-        render_warn("'" + output + "' is silent (below " + format_fixed(kSilentDbfs, 0) + " dBFS)" + hint);
+        render_warn("'" + output + "' is silent (below " + format_fixed(k_silent_dbfs, 0) + " dBFS)" + hint);
     }
 }
 
@@ -362,7 +362,7 @@ int render_one(const RenderOptions& o)
         if (load_midi_file(o.midi, midi, error) != 0) {
             return render_fail(kExitMidiFailed, "cannot read '" + o.midi + "' as a MIDI file: " + error);
         }
-        if (!midi.empty() && midi.back().seconds > kMaxMidiSeconds) {
+        if (!midi.empty() && midi.back().seconds > k_max_midi_seconds) {
             return render_fail(kExitMidiFailed, "'" + o.midi + "' runs longer than an hour");
         }
     }
@@ -381,7 +381,7 @@ int render_one(const RenderOptions& o)
     std::unique_ptr<ResampledSource> resampled;
     std::unique_ptr<MemorySource> demo;
     SampleSource* source = nullptr;
-    double rate = o.rate > 0 ? static_cast<double>(o.rate) : kMinRate;
+    double rate = o.rate > 0 ? static_cast<double>(o.rate) : k_min_rate;
     const std::string input = o.positional.size() == 3 ? o.positional[1] : std::string();
     if (!input.empty()) {
         if (reader.open(input) != 0) {
@@ -392,7 +392,7 @@ int render_one(const RenderOptions& o)
                                                        + " channels; mono or stereo files only");
         }
         const int file_rate = reader.sample_rate();
-        rate = o.rate > 0 ? static_cast<double>(o.rate) : std::clamp(file_rate, kMinRate, kMaxRate);
+        rate = o.rate > 0 ? static_cast<double>(o.rate) : std::clamp(file_rate, k_min_rate, k_max_rate);
         source = &file_source;
         if (static_cast<double>(file_rate) != rate) {
             resampled = std::make_unique<ResampledSource>(file_source, file_rate, rate);
@@ -453,7 +453,7 @@ int render_one(const RenderOptions& o)
     const std::int64_t input_frames = input.empty() ? 0 : source->total_frames();
     ProgressBar bar(input_frames + job.tail_frames,
                     !o.quiet && is_terminal(stderr)
-                        && static_cast<double>(input_frames) > kProgressSeconds * rate);
+                        && static_cast<double>(input_frames) > k_progress_seconds * rate);
     job.sink = [&](const float* data, std::int64_t frames) { return writer.write(data, frames); };
     job.progress = [&](std::int64_t done) { bar.update(done); };
     RenderStats stats;
@@ -528,7 +528,7 @@ int demo_all(const RenderOptions& o)
     if (!fs::is_directory(outdir, ec)) {
         return render_fail(kExitOutputFailed, "cannot create the directory '" + outdir.string() + "'");
     }
-    const double rate = o.rate > 0 ? static_cast<double>(o.rate) : kMinRate;
+    const double rate = o.rate > 0 ? static_cast<double>(o.rate) : k_min_rate;
     const StereoSignal signal = make_demo_signal(rate);
 
     Plugin first;

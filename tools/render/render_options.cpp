@@ -138,14 +138,14 @@ int parse_render_options(int argc, const char* const* argv, RenderOptions& o)
             }
             o.tempo = number;
         } else if (arg == "--block") {
-            if (!value(v) || !whole_number(v, 1, kMaxBlock, number)) {
+            if (!value(v) || !whole_number(v, 1, k_max_block, number)) {
                 return render_fail(kExitBadValue, "--block needs a whole number of frames from 1 to 8192");
             }
             o.block = static_cast<long>(number);
         } else if (arg == "--rate") {
             std::string rest;
             if (!value(v) || !parse_scaled_number(v, number, rest) || !(rest.empty() || rest == "Hz")
-                || number != std::floor(number) || number < kMinRate || number > kMaxRate) {
+                || number != std::floor(number) || number < k_min_rate || number > k_max_rate) {
                 return render_fail(kExitBadValue, "--rate needs a sample rate from 44100 to 384000 Hz");
             }
             o.rate = static_cast<long>(number);

@@ -23,9 +23,9 @@ enum RenderExit {
     kExitStateFailed = 9,  // unreadable or invalid state file
 };
 
-constexpr int kMinRate = 44100;
-constexpr int kMaxRate = 384000;
-constexpr long kMaxBlock = 8192;
+constexpr int k_min_rate = 44100;
+constexpr int k_max_rate = 384000;
+constexpr long k_max_block = 8192;
 
 extern const char* const kRenderUsage;
 

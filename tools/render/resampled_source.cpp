@@ -8,7 +8,7 @@ namespace host {
 
 namespace {
 
-constexpr long kFeedFrames = 4096;
+constexpr long k_feed_frames = 4096;
 
 }  // namespace
 
@@ -32,7 +32,7 @@ int ResampledSource::open(std::string& error)
         error = src_strerror(code);
         return -1;
     }
-    input_.resize(static_cast<std::size_t>(kFeedFrames) * static_cast<std::size_t>(inner_.channels()));
+    input_.resize(static_cast<std::size_t>(k_feed_frames) * static_cast<std::size_t>(inner_.channels()));
     return 0;
 }
 
@@ -46,7 +46,7 @@ long ResampledSource::feed(void* self, float** data)
 {
     auto* me = static_cast<ResampledSource*>(self);
     *data = me->input_.data();
-    return static_cast<long>(me->inner_.read(me->input_.data(), kFeedFrames));
+    return static_cast<long>(me->inner_.read(me->input_.data(), k_feed_frames));
 }
 
 std::int64_t ResampledSource::read(float* interleaved, std::int64_t frames)

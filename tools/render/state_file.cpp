@@ -15,20 +15,20 @@ constexpr std::int32_t four_cc(const char (&text)[5])
                                      | static_cast<std::uint32_t>(static_cast<unsigned char>(text[3])));
 }
 
-constexpr std::int32_t kFileMagic = four_cc("CcnK");
-constexpr std::int32_t kProgramValues = four_cc("FxCk");
-constexpr std::int32_t kProgramChunk = four_cc("FPCh");
-constexpr std::int32_t kBankValues = four_cc("FxBk");
-constexpr std::int32_t kBankChunk = four_cc("FBCh");
+constexpr std::int32_t k_file_magic = four_cc("CcnK");
+constexpr std::int32_t k_program_values = four_cc("FxCk");
+constexpr std::int32_t k_program_chunk = four_cc("FPCh");
+constexpr std::int32_t k_bank_values = four_cc("FxBk");
+constexpr std::int32_t k_bank_chunk = four_cc("FBCh");
 
 // Both headers: magic, size of the rest, kind, format version, id, plug-in version, count.
-constexpr std::size_t kCommonHeader = 28;
-constexpr std::size_t kNameBytes = 28;
-constexpr std::size_t kProgramHeader = kCommonHeader + kNameBytes;  // 56
-constexpr std::size_t kBankHeader = kCommonHeader + 128;  // current program and reserved bytes: 156
+constexpr std::size_t k_common_header = 28;
+constexpr std::size_t k_name_bytes = 28;
+constexpr std::size_t k_program_header = k_common_header + k_name_bytes;  // 56
+constexpr std::size_t k_bank_header = k_common_header + 128;  // current program and reserved bytes: 156
 // Counts beyond these are damage, not plug-ins.
-constexpr std::int32_t kMostParams = 1 << 16;
-constexpr std::int32_t kMostPrograms = 1 << 16;
+constexpr std::int32_t k_most_params = 1 << 16;
+constexpr std::int32_t k_most_programs = 1 << 16;
 
 class Writer {
 public:
@@ -42,8 +42,8 @@ public:
     void f32(float v) { i32(static_cast<std::int32_t>(std::bit_cast<std::uint32_t>(v))); }
     void name(const std::string& text)
     {
-        for (std::size_t i = 0; i < kNameBytes; ++i) {
-            bytes.push_back(i + 1 < kNameBytes && i < text.size() ? static_cast<std::uint8_t>(text[i]) : 0);
+        for (std::size_t i = 0; i < k_name_bytes; ++i) {
+            bytes.push_back(i + 1 < k_name_bytes && i < text.size() ? static_cast<std::uint8_t>(text[i]) : 0);
         }
     }
     void zeros(std::size_t count) { bytes.insert(bytes.end(), count, 0); }
@@ -72,18 +72,18 @@ float read_f32(const std::uint8_t* p)
 
 std::string read_name(const std::uint8_t* p)
 {
-    const void* end = std::memchr(p, 0, kNameBytes);
+    const void* end = std::memchr(p, 0, k_name_bytes);
     const std::size_t length = end != nullptr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(end) - p)
-                                              : kNameBytes;
+                                              : k_name_bytes;
     return std::string(reinterpret_cast<const char*>(p), length);
 }
 
 void write_program(Writer& w, const StateFile& s, const std::string& name, const std::vector<float>& values)
 {
     const std::size_t start = w.bytes.size();
-    w.i32(kFileMagic);
+    w.i32(k_file_magic);
     w.i32(0);
-    w.i32(s.opaque ? kProgramChunk : kProgramValues);
+    w.i32(s.opaque ? k_program_chunk : k_program_values);
     w.i32(1);
     w.i32(s.plugin_id);
     w.i32(s.plugin_version);
@@ -103,7 +103,7 @@ void write_program(Writer& w, const StateFile& s, const std::string& name, const
 // Checks one record's outer frame: magic and size. `size` is what the caller has for it.
 bool check_frame(const std::uint8_t* data, std::size_t size, std::size_t header, std::string& error)
 {
-    if (size < 8 || read_i32(data) != kFileMagic) {
+    if (size < 8 || read_i32(data) != k_file_magic) {
         error = "not a VST state file (.fxb or .fxp): no \"CcnK\" header";
         return false;
     }
@@ -151,16 +151,16 @@ int decode_program(const std::uint8_t* data, std::size_t size, StateFile& s, std
 {
     const std::int32_t kind = read_i32(data + 8);
     s.kind = StateKind::program;
-    s.opaque = kind == kProgramChunk;
+    s.opaque = kind == k_program_chunk;
     s.plugin_id = read_i32(data + 16);
     s.plugin_version = read_i32(data + 20);
     s.num_params = read_i32(data + 24);
-    if (!check_count(s.num_params, kMostParams, "parameters", error)) {
+    if (!check_count(s.num_params, k_most_params, "parameters", error)) {
         return -1;
     }
-    s.program_name = read_name(data + kCommonHeader);
-    const std::uint8_t* body = data + kProgramHeader;
-    const std::size_t body_size = size - kProgramHeader;
+    s.program_name = read_name(data + k_common_header);
+    const std::uint8_t* body = data + k_program_header;
+    const std::size_t body_size = size - k_program_header;
     if (s.opaque) {
         return read_chunk(body, body_size, s.chunk, error) ? 0 : -1;
     }
@@ -199,9 +199,9 @@ std::vector<std::uint8_t> encode_state(const StateFile& s)
         write_program(w, s, s.program_name, s.values);
         return std::move(w.bytes);
     }
-    w.i32(kFileMagic);
+    w.i32(k_file_magic);
     w.i32(0);
-    w.i32(s.opaque ? kBankChunk : kBankValues);
+    w.i32(s.opaque ? k_bank_chunk : k_bank_values);
     w.i32(2);  // version 2 carries the current program
     w.i32(s.plugin_id);
     w.i32(s.plugin_version);
@@ -222,45 +222,45 @@ std::vector<std::uint8_t> encode_state(const StateFile& s)
 
 int decode_state(const std::uint8_t* data, std::size_t size, StateFile& state, std::string& error)
 {
-    if (data == nullptr || size < 12 || read_i32(data) != kFileMagic) {
+    if (data == nullptr || size < 12 || read_i32(data) != k_file_magic) {
         error = "not a VST state file (.fxb or .fxp): no \"CcnK\" header";
         return -1;
     }
     const std::int32_t kind = read_i32(data + 8);
     StateFile s;
-    if (kind == kProgramValues || kind == kProgramChunk) {
-        if (!check_frame(data, size, kProgramHeader, error) || decode_program(data, size, s, error) != 0) {
+    if (kind == k_program_values || kind == k_program_chunk) {
+        if (!check_frame(data, size, k_program_header, error) || decode_program(data, size, s, error) != 0) {
             return -1;
         }
         state = std::move(s);
         return 0;
     }
-    if (kind != kBankValues && kind != kBankChunk) {
+    if (kind != k_bank_values && kind != k_bank_chunk) {
         error = "unknown kind of state \"" + id_text(kind) + "\" (neither a program nor a bank)";
         return -1;
     }
-    if (!check_frame(data, size, kBankHeader, error)) {
+    if (!check_frame(data, size, k_bank_header, error)) {
         return -1;
     }
     s.kind = StateKind::bank;
-    s.opaque = kind == kBankChunk;
+    s.opaque = kind == k_bank_chunk;
     const std::int32_t version = read_i32(data + 12);
     s.plugin_id = read_i32(data + 16);
     s.plugin_version = read_i32(data + 20);
     s.num_programs = read_i32(data + 24);
-    if (!check_count(s.num_programs, kMostPrograms, "programs", error)) {
+    if (!check_count(s.num_programs, k_most_programs, "programs", error)) {
         return -1;
     }
     if (version >= 2) {
-        s.current_program = read_i32(data + kCommonHeader);
+        s.current_program = read_i32(data + k_common_header);
         if (s.current_program < 0 || s.current_program >= s.num_programs) {
             error = "the current program " + std::to_string(s.current_program) + " is not one of the "
                     + std::to_string(s.num_programs) + " programs";
             return -1;
         }
     }
-    const std::uint8_t* body = data + kBankHeader;
-    const std::size_t body_size = size - kBankHeader;
+    const std::uint8_t* body = data + k_bank_header;
+    const std::size_t body_size = size - k_bank_header;
     if (s.opaque) {
         if (!read_chunk(body, body_size, s.chunk, error)) {
             return -1;
@@ -272,17 +272,17 @@ int decode_state(const std::uint8_t* data, std::size_t size, StateFile& state, s
     std::size_t offset = 0;
     for (std::int32_t p = 0; p < s.num_programs; ++p) {
         const std::size_t left = body_size - offset;
-        if (left < kProgramHeader) {
+        if (left < k_program_header) {
             error = "cut short in program " + std::to_string(p);
             return -1;
         }
         const std::size_t record = 8 + static_cast<std::uint32_t>(read_i32(body + offset + 4));
-        if (record > left || read_i32(body + offset + 8) != kProgramValues) {
+        if (record > left || read_i32(body + offset + 8) != k_program_values) {
             error = "program " + std::to_string(p) + " of the bank is damaged";
             return -1;
         }
         StateFile program;
-        if (!check_frame(body + offset, record, kProgramHeader, error)
+        if (!check_frame(body + offset, record, k_program_header, error)
             || decode_program(body + offset, record, program, error) != 0) {
             error = "program " + std::to_string(p) + ": " + error;
             return -1;

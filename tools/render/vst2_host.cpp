@@ -19,12 +19,12 @@ thread_local Vst2Host* opening = nullptr;
 
 // Big host buffers: a plug-in that writes more than the interface allows still lands
 // inside them; the text ends at the first terminator or the buffer's end.
-constexpr std::size_t kTextBuffer = 512;
+constexpr std::size_t k_text_buffer = 512;
 
 std::string from_buffer(const char* buffer)
 {
-    const void* end = std::memchr(buffer, '\0', kTextBuffer);
-    return std::string(buffer, end != nullptr ? static_cast<const char*>(end) - buffer : kTextBuffer);
+    const void* end = std::memchr(buffer, '\0', k_text_buffer);
+    return std::string(buffer, end != nullptr ? static_cast<const char*>(end) - buffer : k_text_buffer);
 }
 
 // Names compare without regard to case, spaces and punctuation: "Comb Mode", "comb-mode"
@@ -62,7 +62,7 @@ int Vst2Host::open(VstPluginEntryProc entry, const std::string& directory)
     if (effect == nullptr) {
         return -1;
     }
-    if (effect->magic != kEffectMagic) {
+    if (effect->magic != k_effect_magic) {
         return -2;
     }
     effect->user = this;
@@ -121,9 +121,9 @@ void Vst2Host::suspend()
 
 std::string Vst2Host::text_call(VstInt32 opcode, VstInt32 index)
 {
-    char buffer[kTextBuffer] = {};
+    char buffer[k_text_buffer] = {};
     dispatch(opcode, index, 0, buffer);
-    buffer[kTextBuffer - 1] = '\0';
+    buffer[k_text_buffer - 1] = '\0';
     return from_buffer(buffer);
 }
 
@@ -144,9 +144,9 @@ std::string Vst2Host::product_string()
 
 std::string Vst2Host::program_name(VstInt32 program)
 {
-    char buffer[kTextBuffer] = {};
+    char buffer[k_text_buffer] = {};
     if (dispatch(effGetProgramNameIndexed, program, -1, buffer) != 0) {
-        buffer[kTextBuffer - 1] = '\0';
+        buffer[k_text_buffer - 1] = '\0';
         return from_buffer(buffer);
     }
     const VstInt32 current = current_program();

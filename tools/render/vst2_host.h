@@ -123,8 +123,8 @@ private:
     double sample_pos_ = 0.0;
     bool transport_changed_ = true;
     VstTimeInfo time_{};
-    static constexpr std::size_t kMaxMidi = 256;  // room made at construction
-    std::vector<VstMidiEvent> midi_events_ = std::vector<VstMidiEvent>(kMaxMidi);
+    static constexpr std::size_t k_max_midi = 256;  // room made at construction
+    std::vector<VstMidiEvent> midi_events_ = std::vector<VstMidiEvent>(k_max_midi);
     std::vector<VstEvent*> midi_list_;  // the VstEvents record: count, reserved, pointers
     std::size_t midi_count_ = 0;
     std::vector<std::pair<VstInt32, float>> automations_;

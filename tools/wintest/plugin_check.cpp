@@ -12,8 +12,8 @@ namespace host {
 
 namespace {
 
-constexpr std::size_t kSignalFrames = 44100;  // one second of sound
-constexpr std::size_t kTailFrames = 22050;  // then half a second of silence
+constexpr std::size_t k_signal_frames = 44100;  // one second of sound
+constexpr std::size_t k_tail_frames = 22050;  // then half a second of silence
 
 // Fixed-seed noise in -1..1.
 class CheckNoise {
@@ -111,16 +111,16 @@ std::string to_text(const PluginIdentity& id)
 
 std::vector<float> make_check_signal()
 {
-    std::vector<float> out((kSignalFrames + kTailFrames) * 2, 0.0f);
+    std::vector<float> out((k_signal_frames + k_tail_frames) * 2, 0.0f);
     CheckNoise noise;
     // Hits every 0.125 s, alternating sides, decaying by a constant factor per sample.
-    const std::size_t hit_every = kSignalFrames / 8;
+    const std::size_t hit_every = k_signal_frames / 8;
     double envelope = 0.0;
     // A chord of three notes (A3, C#4, E4) entering at a third of the way, in both sides.
     // Steps per sample at 44.1 kHz (the pitch moves up with a higher rate: the same samples).
     const double steps[] = {220.0 / 44100.0, 277.1826 / 44100.0, 329.6276 / 44100.0};
     double phases[] = {0.0, 0.25, 0.5};
-    for (std::size_t i = 0; i < kSignalFrames; ++i) {
+    for (std::size_t i = 0; i < k_signal_frames; ++i) {
         if (i % hit_every == 0) {
             envelope = 0.45;
         }
@@ -128,7 +128,7 @@ std::vector<float> make_check_signal()
         const double hit = envelope * noise.next();
         const bool left_hit = (i / hit_every) % 2 == 0;
         double chord = 0.0;
-        if (i >= kSignalFrames / 3) {
+        if (i >= k_signal_frames / 3) {
             for (int n = 0; n < 3; ++n) {
                 chord += 0.08 * parabolic(phases[n]);
                 phases[n] += steps[n];
@@ -150,7 +150,7 @@ std::vector<float> render_program(const PluginLibrary& library, VstInt32 program
         return {};
     }
     h.set_sample_rate(sample_rate);
-    h.set_block_size(kCheckBlockSize);
+    h.set_block_size(k_check_block_size);
     h.set_program(program);
     h.resume();
 
@@ -175,12 +175,12 @@ std::vector<float> render_program(const PluginLibrary& library, VstInt32 program
     job.sink = [&](const float* data, std::int64_t frames) {
         out.insert(out.end(), data, data + frames * 2);
         const std::size_t done = out.size() / 2;
-        if (!chord_off && done >= kSignalFrames * 6 / 10) {
+        if (!chord_off && done >= k_signal_frames * 6 / 10) {
             send_notes(h, 0x80, chord, 64);
             send_notes(h, 0x90, last, 90);
             chord_off = true;
         }
-        if (chord_off && done >= kSignalFrames && done < kSignalFrames + kCheckBlockSize) {
+        if (chord_off && done >= k_signal_frames && done < k_signal_frames + k_check_block_size) {
             send_notes(h, 0x80, last, 64);
         }
         return 0;

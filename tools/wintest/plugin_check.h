@@ -15,8 +15,8 @@ class Vst2Host;
 
 // The rates the check renders at: the coefficients and the library functions behind them
 // differ with the rate.
-constexpr double kCheckSampleRates[] = {44100.0, 96000.0};
-constexpr VstInt32 kCheckBlockSize = 500;  // not a divisor of the length: a short last block
+constexpr double k_check_sample_rates[] = {44100.0, 96000.0};
+constexpr VstInt32 k_check_block_size = 500;  // not a divisor of the length: a short last block
 
 // Everything a host learns from an instance before it plays audio.
 struct PluginIdentity {

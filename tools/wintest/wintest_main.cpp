@@ -31,8 +31,8 @@ namespace {
 // played from MIDI notes, whose pitch and glide go through those functions); the other
 // programs agree bit for bit. A real fault (a different code path, a lost or shifted
 // block, a wrong coefficient) starts with a difference far above a rounding step.
-constexpr double kOnsetTolerance = 1e-6;
-constexpr double kDriftBound = 1e-2;
+constexpr double k_onset_tolerance = 1e-6;
+constexpr double k_drift_bound = 1e-2;
 
 struct Arguments {
     std::string plugin;
@@ -94,7 +94,7 @@ TEST_F(LibraryCheck, AnswersItsIdentity)
     host::Vst2Host h;
     ASSERT_EQ(h.open(library.entry(), library.directory()), 0);
     const host::PluginIdentity id = host::read_identity(h);
-    EXPECT_EQ(id.magic, kEffectMagic);
+    EXPECT_EQ(id.magic, k_effect_magic);
     EXPECT_EQ(id.unique_id, vst_four_cc('K', 's', 't', 'r'));
     EXPECT_EQ(id.version, 1);
     EXPECT_EQ(id.num_inputs, 2);
@@ -135,7 +135,7 @@ TEST_F(LibraryCheck, RendersEveryProgram)
     char receive_midi[] = "receiveVstMidiEvent";
     const bool takes_midi = h.dispatch(effCanDo, 0, 0, receive_midi) == 1;
     const VstInt32 comb_mode = h.find_param("Comb Mode");
-    for (double rate : host::kCheckSampleRates) {
+    for (double rate : host::k_check_sample_rates) {
         for (VstInt32 p = 0; p < programs; ++p) {
             const std::vector<float>& out = rendered(p, rate);
             ASSERT_EQ(out.size(), expected) << "program " << p << " at " << rate
@@ -173,7 +173,7 @@ public:
         const VstInt32 programs = program_count();
         ASSERT_GT(programs, 0);
         double largest = 0.0;
-        for (double rate : host::kCheckSampleRates) {
+        for (double rate : host::k_check_sample_rates) {
             for (VstInt32 p = 0; p < programs; ++p) {
                 std::vector<float> native;
                 ASSERT_TRUE(host::read_floats(program_file(args.native_dir, p, rate), native))
@@ -186,15 +186,15 @@ public:
                     std::printf("; first difference %.3g at frame %zu", d.onset, d.first / 2);
                 }
                 std::printf("\n");
-                EXPECT_LE(d.onset, kOnsetTolerance) << "program " << p << " at " << rate << " Hz: the renders part by "
+                EXPECT_LE(d.onset, k_onset_tolerance) << "program " << p << " at " << rate << " Hz: the renders part by "
                                                     << d.onset << " at sample " << d.first;
-                EXPECT_LE(d.largest, kDriftBound) << "program " << p << " at " << rate << " Hz: largest difference "
+                EXPECT_LE(d.largest, k_drift_bound) << "program " << p << " at " << rate << " Hz: largest difference "
                                                   << d.largest << " at sample " << d.at;
                 largest = std::max(largest, d.largest);
             }
         }
         std::printf("largest difference from the native library over all programs: %.3g (first differences at "
-                    "most %.0e, bound %.0e)\n", largest, kOnsetTolerance, kDriftBound);
+                    "most %.0e, bound %.0e)\n", largest, k_onset_tolerance, k_drift_bound);
     }
 };
 
