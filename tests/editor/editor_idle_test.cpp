@@ -4,6 +4,7 @@
 #include "tests/editor/editor_fixture.h"
 
 #include "editor/gui_effect.h"
+#include "editor/gui_presets.h"
 #include "skinui/vu_meter_rail.h"
 
 #include <cstddef>
@@ -11,6 +12,7 @@
 namespace editor_test {
 namespace {
 
+constexpr int kFdbkAmount = 7;
 constexpr int kMasterVolume = 36;
 
 // The work counted while the host idles the editor every 10 ms for a while.
@@ -55,6 +57,23 @@ TEST_F(EditorIdle, AtRestOnlyTheEditorsTickRunsAndNothingIsPainted)
         EXPECT_TRUE(gui_->use_tick().is_running());
         EXPECT_EQ(window_->timer_count(), 1u) << "audio " << audio;
     }
+}
+
+TEST_F(EditorIdle, AfterGesturesAnimationsAndHostChangesTheEditorComesBackToRest)
+{
+    GuiEffect& effect = gui_->use_effect();
+    drag(*effect.knob(kFdbkAmount), 40);           // the knob's smoothing
+    click(effect.polarity());                      // a two-state transition
+    click(gui_->use_presets().program_button(1));  // a push button's pulse, a program's fades
+    set_param(kFdbkAmount, 0.2f);                  // the host moves a knob
+    idle();
+    EXPECT_GT(window_->timer_count(), 1u) << "something animates";
+    run(3.0, true);  // everything ends
+    settle();
+    const Work work = run(5.0, true);
+    EXPECT_EQ(work.tiles, 0u);
+    EXPECT_LE(work.ticks, own_ticks(5.0));
+    EXPECT_EQ(window_->timer_count(), 1u);
 }
 
 TEST_F(EditorIdle, MetersRiseWithSoundFallInSilenceAndThenRest)
