@@ -90,7 +90,6 @@ void ControlStyle::level_meter(GuiPicCache& cache, VuMeterRail& meter)
     meter.set_bounding_box({-6, -119, 6, 1});
     meter.set_layer_picture(VuMeterRail::k_layer_lit, cache.item("VR_02", {-5, -119}));
     meter.set_orientation(1, -1.0);
-    meter.set_refresh(true, 0.04f);
 }
 
 void ControlStyle::clip_light(GuiPicCache& cache, Diode& light)

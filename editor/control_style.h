@@ -34,7 +34,7 @@ public:
     static void preset_knob(GuiPicCache& cache, skinui::Knob& knob);
     // A vertical fader of 117 pixels' travel on its rail.
     static void fader(GuiPicCache& cache, skinui::Fader& fader);
-    // A vertical meter growing upward, refreshed every 0.04 s while shown.
+    // A vertical meter growing upward (the editor's timer moves it, every 0.04 s while shown).
     static void level_meter(GuiPicCache& cache, skinui::VuMeterRail& meter);
     static void clip_light(GuiPicCache& cache, skinui::Diode& light);
     static void polarity_button(GuiPicCache& cache, skinui::FlipFlop& button);

@@ -11,17 +11,22 @@
 
 using namespace skinui;
 
-// Reads the DSP's output peaks on each refresh of its meter.
+// Reads the DSP's output peaks on each tick of the editor's timer and moves the meters.
+// The meters run no timer of their own, and one whose value stays costs no repaint.
 class GuiEffect::MeterListener : public DefaultEventListener {
 public:
-    MeterListener(KestrelGui& gui, int channel) : gui_(gui), channel_(channel) {}
-    int on_tick(ControlInterface& meter, double) override
+    explicit MeterListener(GuiEffect& effect) : effect_(effect) {}
+    int on_tick(ControlInterface&, double) override
     {
-        if (const KestrelDsp* dsp = gui_.get_kestrel_dsp(); dsp != nullptr) {
-            float left = 0.0f, right = 0.0f;
-            dsp->get_peaks(left, right);
-            const double value = meter_value(channel_ == 0 ? left : right);
-            if (value != meter.get_value()) {  // a meter at rest costs no repaint
+        const KestrelDsp* dsp = effect_.gui_.get_kestrel_dsp();
+        if (dsp == nullptr) {
+            return 0;
+        }
+        float peaks[2] = {};
+        dsp->get_peaks(peaks[0], peaks[1]);
+        for (int ch = 0; ch < 2; ++ch) {
+            VuMeterRail& meter = effect_.meter(ch);
+            if (const double value = meter_value(peaks[ch]); value != meter.get_value()) {
                 meter.set_value(value, ControlInterface::k_origin_animation);
             }
         }
@@ -29,11 +34,12 @@ public:
     }
 
 private:
-    KestrelGui& gui_;
-    int channel_;
+    GuiEffect& effect_;
 };
 
 GuiEffect::~GuiEffect() = default;
+
+EventListenerInterface& GuiEffect::meter_listener() { return *meter_listener_; }
 
 double GuiEffect::meter_value(float peak)
 {
@@ -85,7 +91,7 @@ void GuiEffect::build()
     const Point meter_at[2] = {{53, 141}, {66, 141}};
     for (int ch = 0; ch < 2; ++ch) {
         meters_[ch] = &add<VuMeterRail>(output, meter_at[ch], [&c](VuMeterRail& m) { ControlStyle::level_meter(c, m); });
-        meters_[ch]->set_listener(&keep(std::make_shared<MeterListener>(gui_, ch)));
     }
+    meter_listener_ = &keep(std::make_shared<MeterListener>(*this));
     clip_ = &add<Diode>(output, {81, 26}, [&c](Diode& d) { ControlStyle::clip_light(c, d); });
 }

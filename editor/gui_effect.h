@@ -51,6 +51,9 @@ public:
     skinui::Fader& master_volume() { return *master_; }
     skinui::VuMeterRail& meter(int channel) { return *meters_[channel != 0 ? 1 : 0]; }
     skinui::Diode& clip_light() { return *clip_; }
+    // What moves the meters: a listener for the editor's timer, which reads the output
+    // peaks on each tick.
+    skinui::EventListenerInterface& meter_listener();
     const Sw06CustomChecker& comb_mode_checker() const { return checker_; }
 
     // The meter value of a peak (linear amplitude).
@@ -67,4 +70,5 @@ private:
     skinui::Fader* master_ = nullptr;
     skinui::VuMeterRail* meters_[2] = {};
     skinui::Diode* clip_ = nullptr;
+    MeterListener* meter_listener_ = nullptr;
 };

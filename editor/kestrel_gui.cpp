@@ -111,7 +111,8 @@ void KestrelGui::build()
         part->build();
     }
 
-    // The timer: after the panels, so that its ticks find every control in place.
+    // The timer: after the panels, so that its ticks find every control in place. It
+    // also refreshes the meters, so that an editor at rest runs this one timer.
     tick_listener_ = std::make_unique<TickListener>(*this);
     clip_listener_ = std::make_unique<ListenerClipLed>();
     clip_listener_->bind(&effect_->clip_light(), nullptr);
@@ -120,6 +121,7 @@ void KestrelGui::build()
     tick_.set_position({0, 0});
     tick_.set_listener(tick_listener_.get());
     tick_.push_back_listener(clip_listener_.get());
+    tick_.push_back_listener(&effect_->meter_listener());
 
     if (!cache_.missing().empty()) {
         std::string names;

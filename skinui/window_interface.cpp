@@ -83,6 +83,7 @@ std::size_t WindowInterface::paint_tiles(const Rect& update)
         }
         tile_->blit(Point{t.x0, t.y0}, Size{t.width(), t.height()});
     }
+    painted_tiles_ += tiles.size();
     return tiles.size();
 }
 

@@ -72,6 +72,9 @@ public:
     // The tiles (window coordinates) that cover `update` cut to the window, row by row
     // from the top-left, each at most the tile buffer's size.
     std::vector<Rect> tiles_for(const Rect& update) const;
+    // How many tiles the window has painted since it was made (a count of its drawing
+    // work, for measurements).
+    std::size_t painted_tiles() const { return painted_tiles_; }
 
 protected:
     // Paints `update`: for each tile a Redraw to the background root, then to the control
@@ -107,6 +110,7 @@ protected:
     };
     std::map<std::int32_t, TimerSchedule> schedule_;
     const MessageHandlerInterface* menu_requester_ = nullptr;
+    std::size_t painted_tiles_ = 0;
 };
 
 }  // namespace skinui

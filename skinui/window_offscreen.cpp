@@ -200,6 +200,7 @@ void WindowOffscreen::advance(double seconds)
         const std::int32_t id = next->first;
         now_ms_ = next->second.due_ms;
         next->second.due_ms += next->second.period_ms;
+        ++timer_ticks_;
         notify_timer(id, now_s());
     }
     now_ms_ = end;

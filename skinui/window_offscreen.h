@@ -43,6 +43,9 @@ public:
     std::int32_t timer_period_ms(std::int32_t id) const;
     // The ids of the running timers, in increasing order.
     std::vector<std::int32_t> timer_ids() const;
+    // How many timer ticks advance() has delivered since the window was made: the work a
+    // window does by the clock alone.
+    std::size_t timer_ticks() const { return timer_ticks_; }
 
     // ---- user input (window coordinates)
     void mouse_down(Point p, int button = MouseClick::left, int modifiers = 0);
@@ -101,6 +104,7 @@ private:
 
     bool open_ = false;
     std::int64_t now_ms_ = 1000000;
+    std::size_t timer_ticks_ = 0;
     DefaultRenderingBuffer frame_;
     std::vector<Rect> invalid_;
     std::vector<Rect> last_tiles_;

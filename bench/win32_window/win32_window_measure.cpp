@@ -4,9 +4,11 @@
 // microseconds, of a full repaint, of the repaint of one main knob's 44 x 44 area, of a
 // new value of that knob from the host (drained at the next idle call and repainted),
 // of one idle call with nothing changing, and the share of one core that the window's
-// thread takes over five seconds with nothing changing (the host's idle calls every
-// 10 ms, the window's timers), beside the same host loop's share before the editor
-// opens (what the host's message loop costs under Wine by itself).
+// thread takes over spans of ten seconds with nothing changing (the host's idle calls
+// every 10 ms, the window's timers), beside the same host loop's share before the editor
+// opens (what the host's message loop costs under Wine by itself). Wine's thread clock
+// counts in 10 ms steps, so the spans are long and repeated; the exact counts beside
+// them are the paint messages the window received and the system timers it runs.
 //
 // usage (from the build folder): xvfb-run -a wine bench/win32_window/kestrel_win32_window_measure.exe
 
@@ -27,11 +29,24 @@ namespace {
 constexpr int k_width = KestrelGui::k_width;
 constexpr int k_height = KestrelGui::k_height;
 constexpr int k_runs = 301;
+constexpr DWORD k_span_ms = 10000;
+constexpr int k_spans = 3;
 // The "Fdbk Amount" knob: host index 7, centred at (247, 205) of the editor.
 constexpr int k_knob_index = 7;
 constexpr RECT k_knob_area{225, 183, 269, 227};
 
 skinui::WindowWin32* g_window = nullptr;
+// The editor window's own procedure, and the paint messages it was given.
+WNDPROC g_editor_proc = nullptr;
+long g_paints = 0;
+
+LRESULT CALLBACK counting_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam)
+{
+    if (msg == WM_PAINT) {
+        ++g_paints;
+    }
+    return CallWindowProcA(g_editor_proc, hwnd, msg, wparam, lparam);
+}
 
 VstIntPtr KESTREL_VST_CALL version_host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
 {
@@ -147,7 +162,10 @@ int main()
         std::fprintf(stderr, "cannot make the plug-in\n");
         return 1;
     }
-    const double host_loop = core_percent(5000, effect);
+    double host_loop[k_spans] = {};
+    for (double& share : host_loop) {
+        share = core_percent(k_span_ms, effect);
+    }
     if (dispatch(effect, effEditOpen, top) == 0) {
         std::fprintf(stderr, "cannot open the editor window\n");
         return 1;
@@ -176,15 +194,29 @@ int main()
     pump(300, effect);  // the knob's own animation ends
     const double idle = median_us([effect] { dispatch(effect, effEditIdle); });
 
-    const double with_editor = core_percent(5000, effect);
+    g_editor_proc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&counting_proc)));
+    double with_editor[k_spans] = {};
+    long paints[k_spans] = {};
+    std::size_t timers[k_spans] = {};
+    for (int span = 0; span < k_spans; ++span) {
+        g_paints = 0;
+        with_editor[span] = core_percent(k_span_ms, effect);
+        paints[span] = g_paints;
+        timers[span] = skinui::WindowWin32::timer_table_size();
+    }
+    SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_editor_proc));
 
     std::printf("full repaint %dx%d: median %.1f us over %d runs\n", k_width, k_height, full, k_runs);
     std::printf("knob area 44x44 repaint: median %.1f us over %d runs\n", knob, k_runs);
     std::printf("knob value from the host, idle call and repaint: median %.1f us over %d runs\n", from_host, k_runs);
     std::printf("idle call, nothing changing: median %.2f us over %d runs\n", idle, k_runs);
-    std::printf("idle, nothing changing: %.2f %% of a core with the editor open, %.2f %% before it opened "
-                "(the host's loop alone)\n",
-                with_editor, host_loop);
+    std::printf("idle, nothing changing, %d spans of %lu s:\n", k_spans, k_span_ms / 1000);
+    for (int span = 0; span < k_spans; ++span) {
+        std::printf("  %.2f %% of a core with the editor open (%ld paint messages, %zu system timers running), "
+                    "%.2f %% before it opened (the host's loop alone)\n",
+                    with_editor[span], paints[span], timers[span], host_loop[span]);
+    }
     dispatch(effect, effEditClose);
     dispatch(effect, effClose);
     DestroyWindow(top);

@@ -5,7 +5,7 @@
 // knob's 44 x 44 area, a new value of that knob from the host (drained at the next idle
 // and repainted), one host idle call with nothing changing, and the share of a core the
 // editor takes with nothing changing while the host idles it every 10 ms (its timers
-// included). Each repaint waits until the server has drawn it.
+// included), beside the host's loop alone. Each repaint waits until the server has drawn it.
 
 #include "editor/kestrel_gui.h"
 #include "frame/kestrel_instance.h"
@@ -169,9 +169,10 @@ void BM_X11EditorIdleNothingChanged(benchmark::State& state)
 }
 BENCHMARK(BM_X11EditorIdleNothingChanged)->Unit(benchmark::kMicrosecond);
 
-// One second of host idle calls 10 ms apart with nothing changing: the counter
+// Five seconds of host idle calls 10 ms apart with nothing changing, twice: the counter
 // core_percent is the editor thread's CPU time over the wall time (the X server's own
-// time not included; with nothing to draw it has none).
+// time not included; with nothing to draw it has none), tiles_per_s the tiles the window
+// painted meanwhile (exact, where the thread clock is not).
 void BM_X11EditorIdleShareOfACore(benchmark::State& state)
 {
     Fixture& f = fixture();
@@ -181,10 +182,11 @@ void BM_X11EditorIdleShareOfACore(benchmark::State& state)
     }
     double cpu = 0.0;
     double wall = 0.0;
+    const std::size_t tiles_before = g_window->painted_tiles();
     for (auto _ : state) {
         const auto wall_start = std::chrono::steady_clock::now();
         const double cpu_start = thread_cpu_s();
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < 500; ++i) {
             f.dispatch(effEditIdle);
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -192,7 +194,27 @@ void BM_X11EditorIdleShareOfACore(benchmark::State& state)
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
     }
     state.counters["core_percent"] = 100.0 * cpu / wall;
+    state.counters["tiles_per_s"] = static_cast<double>(g_window->painted_tiles() - tiles_before) / wall;
 }
 BENCHMARK(BM_X11EditorIdleShareOfACore)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+// The same host loop without the idle calls: what waking every 10 ms costs by itself,
+// to set beside the editor's share.
+void BM_X11HostLoopAloneShareOfACore(benchmark::State& state)
+{
+    double cpu = 0.0;
+    double wall = 0.0;
+    for (auto _ : state) {
+        const auto wall_start = std::chrono::steady_clock::now();
+        const double cpu_start = thread_cpu_s();
+        for (int i = 0; i < 500; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        cpu += thread_cpu_s() - cpu_start;
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
+    }
+    state.counters["core_percent"] = 100.0 * cpu / wall;
+}
+BENCHMARK(BM_X11HostLoopAloneShareOfACore)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 }  // namespace
