@@ -29,7 +29,7 @@ constexpr const char* k_init_error = "KestrelGui::init() : Cannot initialize GUI
 constexpr const char* k_build_error = "KestrelGui::set_default_state() : Cannot build GUI.";
 
 // The background pictures of the areas, in Area order, and their sizes.
-constexpr const char* kBackground[KestrelGui::NBR_AREAS] = {"BKG_38", "BKG_39", "BKG_40_0", "BKG_41"};
+constexpr const char* k_background_names[KestrelGui::NBR_AREAS] = {"BKG_38", "BKG_39", "BKG_40_0", "BKG_41"};
 
 }  // namespace
 
@@ -80,7 +80,7 @@ void KestrelGui::build()
 
     // Backgrounds: the upper row (output area, then the presets over the LFO), the effect below.
     for (int a = 0; a < NBR_AREAS; ++a) {
-        backgrounds_[a].set_picture(cache_.pic(kBackground[a]));
+        backgrounds_[a].set_picture(cache_.pic(k_background_names[a]));
     }
     cache_.pic("BKG_40_1");
     bg_right_.add_child(backgrounds_[AREA_PRESETS], 76);

@@ -15,9 +15,9 @@ namespace {
 constexpr int k_text_width = 6;
 
 // Denominators tried for the fraction part, in this order.
-constexpr int DENOMINATORS[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 14, 16, 20, 24, 32, 48, 64, 96, 128, 192, 256};
+constexpr int k_denominators[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 14, 16, 20, 24, 32, 48, 64, 96, 128, 192, 256};
 
-constexpr double MUSICAL_PERIODS[] = {
+constexpr double k_musical_periods[] = {
     1.0 / 64, 1.0 / 48, 1.0 / 32, 1.0 / 24, 1.0 / 16, 1.0 / 12, 3.0 / 32, 1.0 / 8, 1.0 / 6, 3.0 / 16,
     1.0 / 4,  1.0 / 3,  3.0 / 8,  1.0 / 2,  2.0 / 3,  3.0 / 4,  1.0,      4.0 / 3, 3.0 / 2, 2.0,
     3.0,      4.0,      6.0,      8.0,      12.0,     16.0,     24.0,     32.0,    48.0,    64.0,
@@ -137,7 +137,7 @@ void ParamLfoPer::format_beats(char* text, int size, double beats, int width)
     int best_num = 0;
     int best_den = 1;
     double best_err = 1.0;
-    for (const int den : DENOMINATORS) {
+    for (const int den : k_denominators) {
         const int num = static_cast<int>(std::floor(den * frac + 0.5));
         if ((num > max_num || den > max_den) && (10 * num > max_num || den > 10 * max_den + 9)) {
             break;
@@ -244,7 +244,7 @@ double ParamLfoPer::conv_text_to_real(const char* text, bool& ok) const
 
 std::span<const double> ParamLfoPer::get_musical_periods()
 {
-    return MUSICAL_PERIODS;
+    return k_musical_periods;
 }
 
 }  // namespace fxbase

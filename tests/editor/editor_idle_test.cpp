@@ -12,8 +12,8 @@
 namespace editor_test {
 namespace {
 
-constexpr int kFdbkAmount = 7;
-constexpr int kMasterVolume = 36;
+constexpr int k_fdbk_amount = 7;
+constexpr int k_master_volume = 36;
 
 // The work counted while the host idles the editor every 10 ms for a while.
 struct Work {
@@ -62,10 +62,10 @@ TEST_F(EditorIdle, AtRestOnlyTheEditorsTickRunsAndNothingIsPainted)
 TEST_F(EditorIdle, AfterGesturesAnimationsAndHostChangesTheEditorComesBackToRest)
 {
     GuiEffect& effect = gui_->use_effect();
-    drag(*effect.knob(kFdbkAmount), 40);           // the knob's smoothing
+    drag(*effect.knob(k_fdbk_amount), 40);           // the knob's smoothing
     click(effect.polarity());                      // a two-state transition
     click(gui_->use_presets().program_button(1));  // a push button's pulse, a program's fades
-    set_param(kFdbkAmount, 0.2f);                  // the host moves a knob
+    set_param(k_fdbk_amount, 0.2f);                  // the host moves a knob
     idle();
     EXPECT_GT(window_->timer_count(), 1u) << "something animates";
     run(3.0, true);  // everything ends
@@ -80,7 +80,7 @@ TEST_F(EditorIdle, MetersRiseWithSoundFallInSilenceAndThenRest)
 {
     skinui::VuMeterRail& left = gui_->use_effect().meter(0);
     skinui::VuMeterRail& right = gui_->use_effect().meter(1);
-    set_param(kMasterVolume, 0.5f);
+    set_param(k_master_volume, 0.5f);
     idle();
     settle();
     for (int tick = 0; tick < 10; ++tick) {
