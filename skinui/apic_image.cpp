@@ -1,5 +1,7 @@
 #include "skinui/apic_image.h"
 
+#include <algorithm>
+
 namespace skinui {
 namespace {
 
@@ -84,9 +86,21 @@ int parse_apic(const std::uint8_t* data, std::size_t size, ApicUse use, ApicImag
     const std::uint8_t* pixels = data + pixel_offset;
     if (bits == 8) {
         // Indices are checked once here, so drawing can index the palette unchecked.
+        // A full palette takes every byte; otherwise the highest index decides, found
+        // without a branch per pixel (every editor instance checks its few hundred pictures).
         const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-        for (std::size_t i = 0; i < count; ++i) {
-            if (pixels[i * static_cast<std::size_t>(bytes_per_pixel)] >= used_palette) {
+        if (count > 0 && used_palette < 256) {
+            unsigned highest = 0;
+            if (bytes_per_pixel == 1) {
+                for (std::size_t i = 0; i < count; ++i) {
+                    highest = std::max<unsigned>(highest, pixels[i]);
+                }
+            } else {
+                for (std::size_t i = 0; i < count; ++i) {
+                    highest = std::max<unsigned>(highest, pixels[2 * i]);
+                }
+            }
+            if (highest >= static_cast<unsigned>(used_palette)) {
                 return apic_bad_palette_index;
             }
         }

@@ -148,7 +148,8 @@ std::vector<std::string> kdialog_file_args(const std::string& program, const Fil
         for (std::size_t k = 0; k < patterns.size(); ++k) {
             filter += (k > 0 ? " " : "") + patterns[k];
         }
-        filter += "|" + without_bars(request.filters[i].first);
+        filter += '|';
+        filter += without_bars(request.filters[i].first);
     }
     // "--" ends the options: a path or pattern starting with "-" stays an argument.
     args.emplace_back("--");

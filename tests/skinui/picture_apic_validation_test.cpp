@@ -106,6 +106,9 @@ TEST(ApicValidation, EveryRule)
          [] { return with(good_font(), [](ApicBuilder& b) { b.kind = 1; }); }, apic_bad_kind},
         {"index beyond palette", ApicUse::picture,
          [] { return with(good_alpha(), [](ApicBuilder& b) { b.pixels[2] = 2; }); }, apic_bad_palette_index},
+        {"opaque index beyond palette", ApicUse::picture,
+         [] { return with(good_alpha(), [](ApicBuilder& b) { b.kind = 0; b.pixels = {0, 1, 1, 2}; b.width = 4; }); },
+         apic_bad_palette_index},
         {"empty palette with pixels", ApicUse::picture,
          [] { return with(good_alpha(), [](ApicBuilder& b) { b.palette_count = 0; }); }, apic_bad_palette_index},
     };
