@@ -82,20 +82,23 @@ inline dsp::V4f DistoStage::Shaper::step2(dsp::V4f frames)
     const float range = dsp::DistoCurve::k_range;
     const V4f lo = dsp::splat(-range);
     const V4f hi = dsp::splat(range);
-    const V4i last = V4i{} + (dsp::DistoCurve::k_segments - 1);
     const V4f x = frames * (g0_ + index_ * dg_);
     index_ += dsp::splat(2.0f);
     const V4i inside = (x > lo) & (x < hi);
     // Outside the table (and for NaN) the index is 0; those lanes are replaced below.
     const V4f t = (V4f)((V4i)(x + hi) & inside);
-    V4i k = __builtin_convertvector(t, V4i);
-    k = (k < last) ? k : last;
+    // Truncation is floor here (t >= 0). Capping t below the end of the last segment
+    // keeps the index on it where x + 16 rounds up to 32 for an x just below 16.
+    const V4i k = __builtin_convertvector(dsp::min(t, dsp::splat(dsp::DistoCurve::k_segments - 0.5f)), V4i);
     // Byte offsets of the four segments (16 bytes each).
     const V4i offset = k << 4;
-    V4f r0 = dsp::load4(reinterpret_cast<const float*>(table_ + offset[0]));
-    V4f r1 = dsp::load4(reinterpret_cast<const float*>(table_ + offset[1]));
-    V4f r2 = dsp::load4(reinterpret_cast<const float*>(table_ + offset[2]));
-    V4f r3 = dsp::load4(reinterpret_cast<const float*>(table_ + offset[3]));
+    const auto at = [this, &offset](int lane) {
+        return reinterpret_cast<const float*>(table_ + static_cast<std::uint32_t>(offset[lane]));
+    };
+    V4f r0 = dsp::load4(at(0));
+    V4f r1 = dsp::load4(at(1));
+    V4f r2 = dsp::load4(at(2));
+    V4f r3 = dsp::load4(at(3));
     dsp::transpose(r0, r1, r2, r3);  // r0 = all c0, ..., r3 = all c3
     const V4f y = ((r3 * x + r2) * x + r1) * x + r0;
     const V4i above = (x >= hi);
