@@ -128,10 +128,13 @@ private:
     void load_kernel(LoopKernel<Pair>& k, int v) const;
     template <bool Pair>
     void store_kernel(const LoopKernel<Pair>& k, int v);
-    template <bool Moving>
+    template <bool Moving, bool Steady>
     void run_part(float* out_pairs, const float* in_pairs, int n);
-    template <bool MovingA, bool MovingB>
+    template <bool MovingA, bool MovingB, bool Steady>
     static void run_pair_part(Voice& a, Voice& b, float* out_pairs, const float* in_pairs, int n);
+    // run_pair_part for the two voices' moving or still lines.
+    template <bool Steady>
+    static void run_pair(Voice& a, Voice& b, float* out_pairs, const float* in_pairs, int n);
 
     SynthCore& core_;
     float fs_ = 44100.0f;
