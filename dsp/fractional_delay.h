@@ -231,13 +231,18 @@ public:
         const V4f pm1 = phi - splat(1.0f);
         const V4f pm2 = phi - splat(2.0f);
         const V4f pp1 = phi + splat(1.0f);
-        const V4f c0 = -phi * pm1 * pm2 * splat(1.0f / 6.0f);
+        // The weights' products as lagrange_coefficients forms them, with the common
+        // factor pp1·φ of c2 and c3 taken once and the signs of c0 and c2 left to the sum:
+        // (−a)·b rounds to −(a·b), and s + (−p) is s − p.
+        const V4f pp1_phi = pp1 * phi;
+        const V4f minus_c0 = phi * pm1 * pm2 * splat(1.0f / 6.0f);
         const V4f c1 = pp1 * pm1 * pm2 * splat(0.5f);
-        const V4f c2 = -pp1 * phi * pm2 * splat(0.5f);
-        const V4f c3 = pp1 * phi * pm1 * splat(1.0f / 6.0f);
+        const V4f minus_c2 = pp1_phi * pm2 * splat(0.5f);
+        const V4f c3 = pp1_phi * pm1 * splat(1.0f / 6.0f);
         const float* ta = a.taps_at(static_cast<std::uint32_t>(whole[0] - ahead));
         const float* tb = b.taps_at(static_cast<std::uint32_t>(whole[2] - ahead));
-        return (((c0 * load_frames(ta, tb) + c1 * load_frames(ta + 2, tb + 2)) + c2 * load_frames(ta + 4, tb + 4)) +
+        return (((c1 * load_frames(ta + 2, tb + 2) - minus_c0 * load_frames(ta, tb)) -
+                 minus_c2 * load_frames(ta + 4, tb + 4)) +
                 c3 * load_frames(ta + 6, tb + 6)) *
                gains;
     }
