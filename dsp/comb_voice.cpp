@@ -401,7 +401,7 @@ void Voice::run_part(float* out_pairs, const float* in_pairs, int n)
     const Ramps r(*this, *this);
     InputOffsets offsets;
     input_offsets(offsets, n, 0);
-    Cursor line(line_);
+    Cursor line(line_, !Moving);
     V4f frame = r.frame;
     const V4f held_in = r.input_gain(frame);
     const V4f held_out = r.output_gain(frame);
@@ -450,8 +450,8 @@ void Voice::run_pair_part(Voice& a, Voice& b, float* out_pairs, const float* in_
     InputOffsets offsets;
     a.input_offsets(offsets, n, 0);
     b.input_offsets(offsets, n, 2);
-    Cursor line_a(a.line_);
-    Cursor line_b(b.line_);
+    Cursor line_a(a.line_, !MovingA);
+    Cursor line_b(b.line_, !MovingB);
     V4f frame = r.frame;
     const V4f held_in = r.input_gain(frame);
     const V4f held_out = r.output_gain(frame);

@@ -115,24 +115,26 @@ public:
 
     // Fast-path delay in samples (clamped to 4 .. longest_delay()): integer part,
     // fraction and the four weights, and the weights scaled by the gain.
+    // The weights are formed when a still read first needs them: a line that keeps
+    // moving from plan to plan never reads them.
     void set_delay(float delay)
     {
         delay_ = clamp_delay(delay);
         const SplitDelay s = split_delay(delay_);
         whole_ = s.whole;
-        taps_ = lagrange_coefficients(s.fraction);
-        scale_taps();
+        fraction_ = s.fraction;
+        taps_stale_ = true;
     }
     void set_gain(float gain)
     {
         gain_ = gain;
-        scale_taps();
+        taps_stale_ = true;
     }
     float delay() const { return delay_; }
     float gain() const { return gain_; }
     std::int32_t whole_delay() const { return whole_; }
     std::uint32_t write_index() const { return write_; }
-    const LagrangeTaps& taps() const { return taps_; }
+    LagrangeTaps taps() const { return lagrange_coefficients(fraction_); }
     float clamp_delay(float delay) const
     {
         const float longest = longest_delay();
@@ -142,12 +144,20 @@ public:
     class Cursor;
 
 private:
+    void refresh_still_weights()
+    {
+        if (taps_stale_) {
+            scale_taps();
+        }
+    }
     void scale_taps()
     {
+        const LagrangeTaps taps = lagrange_coefficients(fraction_);
         LagrangeTaps scaled;
         for (int i = 0; i < 4; ++i) {
-            scaled[i] = gain_ * taps_[i];
+            scaled[i] = gain_ * taps[i];
         }
+        taps_stale_ = false;
         scaled01_ = V4f{scaled[0], scaled[0], scaled[1], scaled[1]};
         scaled23_ = V4f{scaled[2], scaled[2], scaled[3], scaled[3]};
     }
@@ -160,10 +170,12 @@ private:
     float delay_ = 4.0f;
     float gain_ = 0.0f;
     std::int32_t whole_ = 4;
-    LagrangeTaps taps_{0.0f, 1.0f, 0.0f, 0.0f};
-    // The still delay's weights × gain, for frames 0-1 and 2-3 of the taps.
+    float fraction_ = 0.0f;
+    // The still delay's weights × gain, for frames 0-1 and 2-3 of the taps (stale after
+    // set_delay or set_gain until a still cursor opens).
     V4f scaled01_{};
     V4f scaled23_{};
+    bool taps_stale_ = true;
 };
 
 // A run of frames through the line: the interpolated reads and the mirrored writes of
@@ -171,16 +183,21 @@ private:
 // at a time; the line's write position moves on when it closes.
 class FractionalDelayLine::Cursor {
 public:
-    explicit Cursor(FractionalDelayLine& line)
+    // `still`: the cursor reads at the still delay (read(), read_both()); a cursor for
+    // moving reads (read_at()) only does not form the still weights.
+    explicit Cursor(FractionalDelayLine& line, bool still = true)
         : line_(line)
         , frames_(line.buffer_.get())
         , mask_(line.mask_)
         , length_(line.length_)
         , write_(line.write_)
         , whole_(static_cast<std::uint32_t>(line.whole_))
-        , scaled01_(line.scaled01_)
-        , scaled23_(line.scaled23_)
     {
+        if (still) {
+            line.refresh_still_weights();
+            scaled01_ = line.scaled01_;
+            scaled23_ = line.scaled23_;
+        }
     }
     ~Cursor()
     {
@@ -287,7 +304,7 @@ private:
     FractionalDelayLine& line_;
     float* frames_;
     std::uint32_t mask_, length_, write_, whole_;
-    V4f scaled01_, scaled23_;
+    V4f scaled01_{}, scaled23_{};
 };
 
 }  // namespace dsp
