@@ -41,6 +41,8 @@ public:
     class Shaper {
     public:
         Shaper(const dsp::DistoCurve& curve, float g0, float dg, int at);
+        // Steady: for a gain that holds still (dg 0, so that g0 + i·dg is g0).
+        template <bool Steady = false>
         dsp::V4f step2(dsp::V4f frames);
 
     private:
@@ -48,6 +50,9 @@ public:
         dsp::V4f g0_, dg_, index_, low_limit_, high_limit_;
     };
     Shaper begin(int at) const { return Shaper(curve_, g0_, dg_, at); }
+    // Whether the gain holds still over the current sub-block (a Shaper may then step
+    // as a steady one).
+    bool is_gain_steady() const { return dg_ == 0.0f; }
 
     FullLfoParamBase& use_lfo() { return gain_lfo_; }
 
@@ -75,6 +80,7 @@ inline DistoStage::Shaper::Shaper(const dsp::DistoCurve& curve, float g0, float 
 }
 
 // Each lane the same operations as dsp::DistoCurve::shape after the gain x · (g0 + i·dg).
+template <bool Steady>
 inline dsp::V4f DistoStage::Shaper::step2(dsp::V4f frames)
 {
     using dsp::V4f;
@@ -82,8 +88,13 @@ inline dsp::V4f DistoStage::Shaper::step2(dsp::V4f frames)
     const float range = dsp::DistoCurve::k_range;
     const V4f lo = dsp::splat(-range);
     const V4f hi = dsp::splat(range);
-    const V4f x = frames * (g0_ + index_ * dg_);
-    index_ += dsp::splat(2.0f);
+    V4f x;
+    if constexpr (Steady) {
+        x = frames * g0_;
+    } else {
+        x = frames * (g0_ + index_ * dg_);
+        index_ += dsp::splat(2.0f);
+    }
     const V4i inside = (x > lo) & (x < hi);
     // Outside the table (and for NaN) the index is 0; those lanes are replaced below.
     const V4f t = (V4f)((V4i)(x + hi) & inside);

@@ -314,6 +314,16 @@ void KestrelDsp::run_path(int nbr_chn, float* out_l, float* out_r, int at, int n
 template <int Type>
 void KestrelDsp::run_output_chain(int at, int n)
 {
+    if (disto_.is_gain_steady()) {
+        run_output_chain<Type, true>(at, n);
+    } else {
+        run_output_chain<Type, false>(at, n);
+    }
+}
+
+template <int Type, bool SteadyGain>
+void KestrelDsp::run_output_chain(int at, int n)
+{
     if (n <= 0) {
         return;
     }
@@ -333,7 +343,7 @@ void KestrelDsp::run_output_chain(int at, int n)
     const auto shape = [&](int i, bool pair) __attribute__((always_inline)) {
         const dsp::V4f a = hp.step(dsp::load_frame(frames + 2 * i));
         const dsp::V4f b = pair ? hp.step(dsp::load_frame(frames + 2 * i + 2)) : dsp::V4f{};
-        return shaper.step2(dsp::join(a, b));
+        return shaper.step2<SteadyGain>(dsp::join(a, b));
     };
     // Any step: frames i and i + 1 (when there) with their offsets.
     const auto step = [&](int i) __attribute__((always_inline)) {
