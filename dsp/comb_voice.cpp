@@ -54,17 +54,23 @@ void Voice::set_mode(int mode)
     }
 }
 
+// A silent voice only keeps the settings that move at control rate: start() computes
+// its frequency and gains from them.
 void Voice::set_comb_freq(float base, float lfo_offset)
 {
     base_freq_ = base;
     lfo_offset_ = lfo_offset;
-    compute_freq();
+    if (active_) {
+        compute_freq();
+    }
 }
 
 void Voice::set_fdbk_amount(float mapped)
 {
     fdbk_ = mapped;
-    compute_loop_gain();
+    if (active_) {
+        compute_loop_gain();
+    }
 }
 
 void Voice::set_polarity(bool negative)

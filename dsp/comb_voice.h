@@ -51,7 +51,8 @@ public:
     // the filters; not on the audio thread.
     void set_sample_rate(float fs);
 
-    // Comb settings, each recomputing what depends on it.
+    // Comb settings, each recomputing what depends on it (the frequency and gains of a
+    // silent voice when it starts).
     void set_mode(int mode);
     void set_comb_freq(float base, float lfo_offset);
     void set_fdbk_amount(float mapped);  // already sin(π/2 · amount)
