@@ -54,17 +54,23 @@ void Voice::set_mode(int mode)
     }
 }
 
+// A silent voice only keeps the settings that move at control rate: start() computes
+// its frequency and gains from them.
 void Voice::set_comb_freq(float base, float lfo_offset)
 {
     base_freq_ = base;
     lfo_offset_ = lfo_offset;
-    compute_freq();
+    if (active_) {
+        compute_freq();
+    }
 }
 
 void Voice::set_fdbk_amount(float mapped)
 {
     fdbk_ = mapped;
-    compute_loop_gain();
+    if (active_) {
+        compute_loop_gain();
+    }
 }
 
 void Voice::set_polarity(bool negative)
@@ -318,6 +324,12 @@ struct Voice::Ramps {
         g0 = lanes(&Plan::g0);
         dg = lanes(&Plan::dg);
     }
+
+    // Neither the input gain nor the envelope moves: frame·0 is 0, so each frame's gains
+    // are the ones of the part's first frame.
+    bool steady() const { return !dsp::any((dgi != V4f{}) | (de != V4f{})); }
+    V4f input_gain(V4f at) const { return gi0 + at * dgi; }
+    V4f output_gain(V4f at) const { return amp * (e0 + at * de); }
 };
 
 // The anti-denormal offsets of a part's input, in frame order: at part frame at[k] the
@@ -386,7 +398,7 @@ inline __attribute__((always_inline)) void Voice::InputOffsets::run(int n, Room 
     }
 }
 
-template <bool Moving>
+template <bool Moving, bool Steady>
 void Voice::run_part(float* out_pairs, const float* in_pairs, int n)
 {
     using Cursor = dsp::FractionalDelayLine::Cursor;
@@ -395,8 +407,10 @@ void Voice::run_part(float* out_pairs, const float* in_pairs, int n)
     const Ramps r(*this, *this);
     InputOffsets offsets;
     input_offsets(offsets, n, 0);
-    Cursor line(line_);
+    Cursor line(line_, !Moving);
     V4f frame = r.frame;
+    const V4f held_in = r.input_gain(frame);
+    const V4f held_out = r.output_gain(frame);
 
     // Frame i with its input x, `ahead` frames past the cursor's write position, the
     // still taps at t: answers the value the loop writes back, adds the voice's share.
@@ -408,13 +422,13 @@ void Voice::run_part(float* out_pairs, const float* in_pairs, int n)
             y = line.read(t);  // the loop gain is folded into the weights
         }
         const V4f w = k.step(y, x);
-        const V4f o = w * (r.amp * (r.e0 + frame * r.de));
+        const V4f o = w * (Steady ? held_out : r.output_gain(frame));
         dsp::store_frame(out_pairs + 2 * i, dsp::load_frame(out_pairs + 2 * i) + o);
         frame += dsp::splat(1.0f);
         return w;
     };
     const auto input = [&](int i) __attribute__((always_inline)) {
-        return dsp::load_frame(in_pairs + 2 * i) * (r.gi0 + frame * r.dgi);
+        return dsp::load_frame(in_pairs + 2 * i) * (Steady ? held_in : r.input_gain(frame));
     };
     offsets.run(
         n, [&line] { return line.straight_frames(!Moving); },
@@ -431,7 +445,7 @@ void Voice::run_part(float* out_pairs, const float* in_pairs, int n)
     store_kernel(k, 0);
 }
 
-template <bool MovingA, bool MovingB>
+template <bool MovingA, bool MovingB, bool Steady>
 void Voice::run_pair_part(Voice& a, Voice& b, float* out_pairs, const float* in_pairs, int n)
 {
     using Cursor = dsp::FractionalDelayLine::Cursor;
@@ -442,14 +456,16 @@ void Voice::run_pair_part(Voice& a, Voice& b, float* out_pairs, const float* in_
     InputOffsets offsets;
     a.input_offsets(offsets, n, 0);
     b.input_offsets(offsets, n, 2);
-    Cursor line_a(a.line_);
-    Cursor line_b(b.line_);
+    Cursor line_a(a.line_, !MovingA);
+    Cursor line_b(b.line_, !MovingB);
     V4f frame = r.frame;
+    const V4f held_in = r.input_gain(frame);
+    const V4f held_out = r.output_gain(frame);
 
     // Frame i's input to both loops.
     const auto input = [&](int i) __attribute__((always_inline)) {
         const V4f in = dsp::load_frame(in_pairs + 2 * i);
-        return dsp::join(in, in) * (r.gi0 + frame * r.dgi);
+        return dsp::join(in, in) * (Steady ? held_in : r.input_gain(frame));
     };
     // A frame `ahead` frames past the cursors' write positions, whose still taps are at
     // ta and tb, with input x: answers the value the loops write back.
@@ -474,7 +490,7 @@ void Voice::run_pair_part(Voice& a, Voice& b, float* out_pairs, const float* in_
     };
     // The first voice's share, then the second's; the ramps move on.
     const auto output = [&](int i, V4f w) __attribute__((always_inline)) {
-        const V4f o = w * (r.amp * (r.e0 + frame * r.de));
+        const V4f o = w * (Steady ? held_out : r.output_gain(frame));
         dsp::store_frame(out_pairs + 2 * i, (dsp::load_frame(out_pairs + 2 * i) + o) + dsp::high_half(o));
         frame += dsp::splat(1.0f);
     };
@@ -588,12 +604,29 @@ void Voice::process(float* out_pairs, const float* in_pairs, int n, int period_l
     if (plan_.len == 0) {
         begin_plan(period_left);
     }
+    const bool steady = Ramps(*this, *this).steady();
     if (plan_.moving) {
-        run_part<true>(out_pairs, in_pairs, n);
+        steady ? run_part<true, true>(out_pairs, in_pairs, n) : run_part<true, false>(out_pairs, in_pairs, n);
     } else {
-        run_part<false>(out_pairs, in_pairs, n);
+        steady ? run_part<false, true>(out_pairs, in_pairs, n) : run_part<false, false>(out_pairs, in_pairs, n);
     }
     end_part(n);
+}
+
+template <bool Steady>
+void Voice::run_pair(Voice& a, Voice& b, float* out_pairs, const float* in_pairs, int n)
+{
+    if (a.plan_.moving) {
+        if (b.plan_.moving) {
+            run_pair_part<true, true, Steady>(a, b, out_pairs, in_pairs, n);
+        } else {
+            run_pair_part<true, false, Steady>(a, b, out_pairs, in_pairs, n);
+        }
+    } else if (b.plan_.moving) {
+        run_pair_part<false, true, Steady>(a, b, out_pairs, in_pairs, n);
+    } else {
+        run_pair_part<false, false, Steady>(a, b, out_pairs, in_pairs, n);
+    }
 }
 
 void Voice::process_pair(Voice& a, Voice& b, float* out_pairs, const float* in_pairs, int n, int period_left)
@@ -607,16 +640,10 @@ void Voice::process_pair(Voice& a, Voice& b, float* out_pairs, const float* in_p
     if (b.plan_.len == 0) {
         b.begin_plan(period_left);
     }
-    if (a.plan_.moving) {
-        if (b.plan_.moving) {
-            run_pair_part<true, true>(a, b, out_pairs, in_pairs, n);
-        } else {
-            run_pair_part<true, false>(a, b, out_pairs, in_pairs, n);
-        }
-    } else if (b.plan_.moving) {
-        run_pair_part<false, true>(a, b, out_pairs, in_pairs, n);
+    if (Ramps(a, b).steady()) {
+        run_pair<true>(a, b, out_pairs, in_pairs, n);
     } else {
-        run_pair_part<false, false>(a, b, out_pairs, in_pairs, n);
+        run_pair<false>(a, b, out_pairs, in_pairs, n);
     }
     a.end_part(n);
     b.end_part(n);

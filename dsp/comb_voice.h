@@ -51,7 +51,8 @@ public:
     // the filters; not on the audio thread.
     void set_sample_rate(float fs);
 
-    // Comb settings, each recomputing what depends on it.
+    // Comb settings, each recomputing what depends on it (the frequency and gains of a
+    // silent voice when it starts).
     void set_mode(int mode);
     void set_comb_freq(float base, float lfo_offset);
     void set_fdbk_amount(float mapped);  // already sin(π/2 · amount)
@@ -128,10 +129,13 @@ private:
     void load_kernel(LoopKernel<Pair>& k, int v) const;
     template <bool Pair>
     void store_kernel(const LoopKernel<Pair>& k, int v);
-    template <bool Moving>
+    template <bool Moving, bool Steady>
     void run_part(float* out_pairs, const float* in_pairs, int n);
-    template <bool MovingA, bool MovingB>
+    template <bool MovingA, bool MovingB, bool Steady>
     static void run_pair_part(Voice& a, Voice& b, float* out_pairs, const float* in_pairs, int n);
+    // run_pair_part for the two voices' moving or still lines.
+    template <bool Steady>
+    static void run_pair(Voice& a, Voice& b, float* out_pairs, const float* in_pairs, int n);
 
     SynthCore& core_;
     float fs_ = 44100.0f;

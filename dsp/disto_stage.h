@@ -41,6 +41,8 @@ public:
     class Shaper {
     public:
         Shaper(const dsp::DistoCurve& curve, float g0, float dg, int at);
+        // Steady: for a gain that holds still (dg 0, so that g0 + i·dg is g0).
+        template <bool Steady = false>
         dsp::V4f step2(dsp::V4f frames);
 
     private:
@@ -48,6 +50,9 @@ public:
         dsp::V4f g0_, dg_, index_, low_limit_, high_limit_;
     };
     Shaper begin(int at) const { return Shaper(curve_, g0_, dg_, at); }
+    // Whether the gain holds still over the current sub-block (a Shaper may then step
+    // as a steady one).
+    bool is_gain_steady() const { return dg_ == 0.0f; }
 
     FullLfoParamBase& use_lfo() { return gain_lfo_; }
 
@@ -75,6 +80,7 @@ inline DistoStage::Shaper::Shaper(const dsp::DistoCurve& curve, float g0, float 
 }
 
 // Each lane the same operations as dsp::DistoCurve::shape after the gain x · (g0 + i·dg).
+template <bool Steady>
 inline dsp::V4f DistoStage::Shaper::step2(dsp::V4f frames)
 {
     using dsp::V4f;
@@ -82,20 +88,28 @@ inline dsp::V4f DistoStage::Shaper::step2(dsp::V4f frames)
     const float range = dsp::DistoCurve::k_range;
     const V4f lo = dsp::splat(-range);
     const V4f hi = dsp::splat(range);
-    const V4i last = V4i{} + (dsp::DistoCurve::k_segments - 1);
-    const V4f x = frames * (g0_ + index_ * dg_);
-    index_ += dsp::splat(2.0f);
+    V4f x;
+    if constexpr (Steady) {
+        x = frames * g0_;
+    } else {
+        x = frames * (g0_ + index_ * dg_);
+        index_ += dsp::splat(2.0f);
+    }
     const V4i inside = (x > lo) & (x < hi);
     // Outside the table (and for NaN) the index is 0; those lanes are replaced below.
     const V4f t = (V4f)((V4i)(x + hi) & inside);
-    V4i k = __builtin_convertvector(t, V4i);
-    k = (k < last) ? k : last;
+    // Truncation is floor here (t >= 0). Capping t below the end of the last segment
+    // keeps the index on it where x + 16 rounds up to 32 for an x just below 16.
+    const V4i k = __builtin_convertvector(dsp::min(t, dsp::splat(dsp::DistoCurve::k_segments - 0.5f)), V4i);
     // Byte offsets of the four segments (16 bytes each).
     const V4i offset = k << 4;
-    V4f r0 = dsp::load4(reinterpret_cast<const float*>(table_ + offset[0]));
-    V4f r1 = dsp::load4(reinterpret_cast<const float*>(table_ + offset[1]));
-    V4f r2 = dsp::load4(reinterpret_cast<const float*>(table_ + offset[2]));
-    V4f r3 = dsp::load4(reinterpret_cast<const float*>(table_ + offset[3]));
+    const auto at = [this, &offset](int lane) {
+        return reinterpret_cast<const float*>(table_ + static_cast<std::uint32_t>(offset[lane]));
+    };
+    V4f r0 = dsp::load4(at(0));
+    V4f r1 = dsp::load4(at(1));
+    V4f r2 = dsp::load4(at(2));
+    V4f r3 = dsp::load4(at(3));
     dsp::transpose(r0, r1, r2, r3);  // r0 = all c0, ..., r3 = all c3
     const V4f y = ((r3 * x + r2) * x + r1) * x + r0;
     const V4i above = (x >= hi);

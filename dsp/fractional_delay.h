@@ -115,24 +115,26 @@ public:
 
     // Fast-path delay in samples (clamped to 4 .. longest_delay()): integer part,
     // fraction and the four weights, and the weights scaled by the gain.
+    // The weights are formed when a still read first needs them: a line that keeps
+    // moving from plan to plan never reads them.
     void set_delay(float delay)
     {
         delay_ = clamp_delay(delay);
         const SplitDelay s = split_delay(delay_);
         whole_ = s.whole;
-        taps_ = lagrange_coefficients(s.fraction);
-        scale_taps();
+        fraction_ = s.fraction;
+        taps_stale_ = true;
     }
     void set_gain(float gain)
     {
         gain_ = gain;
-        scale_taps();
+        taps_stale_ = true;
     }
     float delay() const { return delay_; }
     float gain() const { return gain_; }
     std::int32_t whole_delay() const { return whole_; }
     std::uint32_t write_index() const { return write_; }
-    const LagrangeTaps& taps() const { return taps_; }
+    LagrangeTaps taps() const { return lagrange_coefficients(fraction_); }
     float clamp_delay(float delay) const
     {
         const float longest = longest_delay();
@@ -142,12 +144,20 @@ public:
     class Cursor;
 
 private:
+    void refresh_still_weights()
+    {
+        if (taps_stale_) {
+            scale_taps();
+        }
+    }
     void scale_taps()
     {
+        const LagrangeTaps taps = lagrange_coefficients(fraction_);
         LagrangeTaps scaled;
         for (int i = 0; i < 4; ++i) {
-            scaled[i] = gain_ * taps_[i];
+            scaled[i] = gain_ * taps[i];
         }
+        taps_stale_ = false;
         scaled01_ = V4f{scaled[0], scaled[0], scaled[1], scaled[1]};
         scaled23_ = V4f{scaled[2], scaled[2], scaled[3], scaled[3]};
     }
@@ -160,10 +170,12 @@ private:
     float delay_ = 4.0f;
     float gain_ = 0.0f;
     std::int32_t whole_ = 4;
-    LagrangeTaps taps_{0.0f, 1.0f, 0.0f, 0.0f};
-    // The still delay's weights × gain, for frames 0-1 and 2-3 of the taps.
+    float fraction_ = 0.0f;
+    // The still delay's weights × gain, for frames 0-1 and 2-3 of the taps (stale after
+    // set_delay or set_gain until a still cursor opens).
     V4f scaled01_{};
     V4f scaled23_{};
+    bool taps_stale_ = true;
 };
 
 // A run of frames through the line: the interpolated reads and the mirrored writes of
@@ -171,16 +183,21 @@ private:
 // at a time; the line's write position moves on when it closes.
 class FractionalDelayLine::Cursor {
 public:
-    explicit Cursor(FractionalDelayLine& line)
+    // `still`: the cursor reads at the still delay (read(), read_both()); a cursor for
+    // moving reads (read_at()) only does not form the still weights.
+    explicit Cursor(FractionalDelayLine& line, bool still = true)
         : line_(line)
         , frames_(line.buffer_.get())
         , mask_(line.mask_)
         , length_(line.length_)
         , write_(line.write_)
         , whole_(static_cast<std::uint32_t>(line.whole_))
-        , scaled01_(line.scaled01_)
-        , scaled23_(line.scaled23_)
     {
+        if (still) {
+            line.refresh_still_weights();
+            scaled01_ = line.scaled01_;
+            scaled23_ = line.scaled23_;
+        }
     }
     ~Cursor()
     {
@@ -231,13 +248,18 @@ public:
         const V4f pm1 = phi - splat(1.0f);
         const V4f pm2 = phi - splat(2.0f);
         const V4f pp1 = phi + splat(1.0f);
-        const V4f c0 = -phi * pm1 * pm2 * splat(1.0f / 6.0f);
+        // The weights' products as lagrange_coefficients forms them, with the common
+        // factor pp1·φ of c2 and c3 taken once and the signs of c0 and c2 left to the sum:
+        // (−a)·b rounds to −(a·b), and s + (−p) is s − p.
+        const V4f pp1_phi = pp1 * phi;
+        const V4f minus_c0 = phi * pm1 * pm2 * splat(1.0f / 6.0f);
         const V4f c1 = pp1 * pm1 * pm2 * splat(0.5f);
-        const V4f c2 = -pp1 * phi * pm2 * splat(0.5f);
-        const V4f c3 = pp1 * phi * pm1 * splat(1.0f / 6.0f);
+        const V4f minus_c2 = pp1_phi * pm2 * splat(0.5f);
+        const V4f c3 = pp1_phi * pm1 * splat(1.0f / 6.0f);
         const float* ta = a.taps_at(static_cast<std::uint32_t>(whole[0] - ahead));
         const float* tb = b.taps_at(static_cast<std::uint32_t>(whole[2] - ahead));
-        return (((c0 * load_frames(ta, tb) + c1 * load_frames(ta + 2, tb + 2)) + c2 * load_frames(ta + 4, tb + 4)) +
+        return (((c1 * load_frames(ta + 2, tb + 2) - minus_c0 * load_frames(ta, tb)) -
+                 minus_c2 * load_frames(ta + 4, tb + 4)) +
                 c3 * load_frames(ta + 6, tb + 6)) *
                gains;
     }
@@ -282,7 +304,7 @@ private:
     FractionalDelayLine& line_;
     float* frames_;
     std::uint32_t mask_, length_, write_, whole_;
-    V4f scaled01_, scaled23_;
+    V4f scaled01_{}, scaled23_{};
 };
 
 }  // namespace dsp

@@ -308,8 +308,20 @@ void KestrelDsp::run_path(int nbr_chn, float* out_l, float* out_r, int at, int n
 // The voices' high-pass, the distortion and the output filter sections in one pass over
 // the sub-block, two frames per step: the three recurrences overlap instead of each
 // waiting out the others' latency. Each stage's arithmetic is its own (the same as its
-// process), in the same order.
+// process), in the same order. The steps that take the output filter's anti-denormal
+// offset, start the pipeline or end on an odd frame are few: they run apart from the
+// plain steps, which then carry no checks.
 template <int Type>
+void KestrelDsp::run_output_chain(int at, int n)
+{
+    if (disto_.is_gain_steady()) {
+        run_output_chain<Type, true>(at, n);
+    } else {
+        run_output_chain<Type, false>(at, n);
+    }
+}
+
+template <int Type, bool SteadyGain>
 void KestrelDsp::run_output_chain(int at, int n)
 {
     if (n <= 0) {
@@ -326,11 +338,17 @@ void KestrelDsp::run_output_chain(int at, int n)
     const int half = (k_max_sub_block / 2 >= at && k_max_sub_block / 2 < at + n) ? k_max_sub_block / 2 - at : -1;
     const dsp::V4f offset0{1e-20f * 5.0f, 1e-20f * 5.0f, 0.0f, 0.0f};
     const dsp::V4f offset_half{-(1e-20f * 3.0f), -(1e-20f * 3.0f), 0.0f, 0.0f};
-    for (int i = 0; i < n; i += 2) {
-        const bool pair = i + 1 < n;
+
+    // Frames i and i + 1 (when there) through the high-pass and the shaper.
+    const auto shape = [&](int i, bool pair) __attribute__((always_inline)) {
         const dsp::V4f a = hp.step(dsp::load_frame(frames + 2 * i));
         const dsp::V4f b = pair ? hp.step(dsp::load_frame(frames + 2 * i + 2)) : dsp::V4f{};
-        const dsp::V4f shaped = shaper.step2(dsp::join(a, b));
+        return shaper.step2<SteadyGain>(dsp::join(a, b));
+    };
+    // Any step: frames i and i + 1 (when there) with their offsets.
+    const auto step = [&](int i) __attribute__((always_inline)) {
+        const bool pair = i + 1 < n;
+        const dsp::V4f shaped = shape(i, pair);
         dsp::V4f x0 = shaped;
         dsp::V4f x1 = dsp::high_half(shaped);
         if (i == start) {
@@ -349,6 +367,33 @@ void KestrelDsp::run_output_chain(int at, int n)
         if (pair) {
             dsp::store_frame(frames + 2 * i, pipe.next(x1));
         }
+    };
+    // A plain step: frames i >= 2 and i + 1 < n, no offset; the outputs of frames i − 1
+    // and i in one store.
+    const auto plain = [&](int i) __attribute__((always_inline)) {
+        const dsp::V4f shaped = shape(i, true);
+        const dsp::V4f y0 = pipe.next(shaped);
+        const dsp::V4f y1 = pipe.next(dsp::high_half(shaped));
+        dsp::store4(frames + 2 * i - 2, dsp::join(y0, y1));
+    };
+
+    step(0);
+    int i = 2;
+    const auto plain_until = [&](int end) __attribute__((always_inline)) {
+        for (; i + 2 <= end; i += 2) {
+            plain(i);
+        }
+    };
+    // The step that holds frame `half` (past the first).
+    const int offset_step = half & ~1;
+    if (offset_step >= 2) {
+        plain_until(offset_step);
+        step(i);
+        i += 2;
+    }
+    plain_until(n);
+    if (i < n) {
+        step(i);  // the odd last frame
     }
     dsp::store_frame(frames + 2 * n - 2, pipe.last());
     synth_.end_output_filter(hp);

@@ -92,6 +92,9 @@ private:
     void run_path(int nbr_chn, float* out_l, float* out_r, int at, int n);
     template <int Type>
     void run_output_chain(int at, int n);
+    // SteadyGain: the distortion's gain holds still over the part.
+    template <int Type, bool SteadyGain>
+    void run_output_chain(int at, int n);
 
     fxbase::HostDspInterface* host_dsp_ = nullptr;
     fxbase::GuiInterface* gui_ = nullptr;

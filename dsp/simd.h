@@ -100,6 +100,11 @@ inline V4f max(V4f a, V4f b)
 {
     return (V4f)_mm_max_ps((__m128)a, (__m128)b);
 }
+// Per lane: a when a < b, else b (so a NaN in a gives b).
+inline V4f min(V4f a, V4f b)
+{
+    return (V4f)_mm_min_ps((__m128)a, (__m128)b);
+}
 inline V4f abs(V4f v)
 {
     return (V4f)((V4i)v & V4i{0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff});

@@ -7,8 +7,8 @@
 //
 // Usage contract: audio thread. Load the coefficients and states into an Svf4, then per
 // sub-block: first(frame 0), next(frame i) for i = 1..n−1 (each answers the finished
-// output of frame i − 1), last() (the output of frame n − 1); the states stay in the
-// Svf4. Frames are lanes 0 and 1 of a register. No allocation.
+// output of frame i − 1), last() (the output of frame n − 1), which puts the states back
+// into the Svf4. Frames are lanes 0 and 1 of a register. No allocation.
 
 #include "dsp/simd.h"
 
@@ -21,14 +21,20 @@ struct Svf4 {
 template <int Type>  // 0 LP, 1 BP, 2 HP, 3 Peak
 class SvfPipeline {
 public:
-    explicit SvfPipeline(Svf4& s) : s_(s) {}
+    // The coefficients and states are taken from s and run in the pipeline's own values
+    // (so they stay in registers however the loop around it writes memory); last() puts
+    // the states back.
+    explicit SvfPipeline(Svf4& s)
+        : s_(s), f_(s.f), q_(s.q), g_(s.g), g_min_(s.g_min), low_(s.low), band_(s.band)
+    {
+    }
 
     void first(V4f frame)
     {
-        const V4f low = s_.low, band = s_.band;
+        const V4f low = low_, band = band_;
         y_ = tick(frame);
-        s_.low = blend(s_.low, low, V4i{0, 0, -1, -1});
-        s_.band = blend(s_.band, band, V4i{0, 0, -1, -1});
+        low_ = blend(low_, low, V4i{0, 0, -1, -1});
+        band_ = blend(band_, band, V4i{0, 0, -1, -1});
     }
     V4f next(V4f frame)
     {
@@ -37,10 +43,10 @@ public:
     }
     V4f last()
     {
-        const V4f low = s_.low, band = s_.band;
+        const V4f low = low_, band = band_;
         y_ = tick(join(V4f{}, y_));
-        s_.low = blend(s_.low, low, V4i{-1, -1, 0, 0});
-        s_.band = blend(s_.band, band, V4i{-1, -1, 0, 0});
+        s_.low = blend(low_, low, V4i{-1, -1, 0, 0});
+        s_.band = blend(band_, band, V4i{-1, -1, 0, 0});
         return high_half(y_);
     }
 
@@ -63,27 +69,27 @@ private:
     V4f tick(V4f x)
     {
         const V4f half = splat(0.5f);
-        Svf4& s = s_;
-        s.low = s.low + s.f * s.band;
-        V4f high = x - s.q * s.band - s.low;
+        low_ = low_ + f_ * band_;
+        V4f high = x - q_ * band_ - low_;
         // The |band| term limits the resonance softly; its floor g_min keeps the section
         // stable however loud it gets.
-        s.band = damping(s) * s.band + s.f * high;
-        const V4f y0 = pick(s.low, s.band, high);
-        s.low = s.low + s.f * s.band;
-        high = x - s.q * s.band - s.low;
-        s.band = damping(s) * s.band + s.f * high;
-        const V4f y1 = pick(s.low, s.band, high);
+        band_ = damping() * band_ + f_ * high;
+        const V4f y0 = pick(low_, band_, high);
+        low_ = low_ + f_ * band_;
+        high = x - q_ * band_ - low_;
+        band_ = damping() * band_ + f_ * high;
+        const V4f y1 = pick(low_, band_, high);
         return (y0 + y1) * half;
     }
-    static V4f damping(const Svf4& s)
+    V4f damping() const
     {
-        return max(s.g - splat(0.015625f) * abs(s.band), s.g_min);
+        return max(g_ - splat(0.015625f) * abs(band_), g_min_);
     }
     // Lanes of `keep` (all ones) from `old`, the others from `now`.
     static V4f blend(V4f now, V4f old, V4i keep) { return select(keep, old, now); }
 
     Svf4& s_;
+    V4f f_, q_, g_, g_min_, low_, band_;
     V4f y_{};
 };
 

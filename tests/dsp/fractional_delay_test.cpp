@@ -108,6 +108,50 @@ TEST(FractionalDelay, IntegerDelaysReadStoredSamplesExactly)
     EXPECT_EQ(out[0], -0.5f * written[written.size() - 16]);
 }
 
+// The still weights follow every change of delay or gain, whichever cursors opened in
+// between (moving cursors do not form them).
+TEST(FractionalDelay, StillReadFollowsEachChangeAcrossMovingCursors)
+{
+    FractionalDelayLine line;
+    std::vector<float> written;
+    for (int t = 0; t < 300; ++t) {
+        const float v = 0.01f * static_cast<float>(t) - 1.0f;
+        written.push_back(v);
+        const float frame[2] = {v, 2.0f * v};
+        push(line, frame);
+    }
+    const auto at = [&written](int d) { return written[written.size() - static_cast<std::size_t>(d) + 1]; };
+    struct Change {
+        float delay, gain;
+        bool moving_cursor_between;
+    };
+    const Change changes[] = {
+        {20.0f, 1.0f, false}, {33.0f, 1.0f, true}, {33.0f, 0.25f, true}, {50.0f, -2.0f, false}, {50.0f, 0.5f, false}};
+    float delay = 0.0f;
+    float gain = 0.0f;
+    for (const Change& c : changes) {
+        // Only what changes is set: each setter alone must refresh the weights.
+        if (c.delay != delay) {
+            line.set_delay(c.delay);
+            delay = c.delay;
+        }
+        if (c.gain != gain) {
+            line.set_gain(c.gain);
+            gain = c.gain;
+        }
+        if (c.moving_cursor_between) {
+            const FractionalDelayLine::Cursor moving(line, false);
+            float out[2];
+            dsp::store_frame(out, moving.read_at(c.delay, 1.0f));
+            EXPECT_EQ(out[0], at(static_cast<int>(c.delay)));
+        }
+        float out[2];
+        read(line, out);
+        EXPECT_EQ(out[0], c.gain * at(static_cast<int>(c.delay))) << c.delay << " " << c.gain;
+        EXPECT_EQ(out[1], c.gain * 2.0f * at(static_cast<int>(c.delay))) << c.delay << " " << c.gain;
+    }
+}
+
 // The moving read at any delay against the scalar formula, across the buffer's end and
 // with the write position held by one cursor over many frames.
 TEST(FractionalDelay, MovingReadMatchesTheScalarFormula)

@@ -125,6 +125,38 @@ TEST(SynthCore, ChannelPitchOffsetRaisesAnOctave)
     EXPECT_NEAR(core.use_voice(index).get_freq(), 440.0f, 0.02f);
 }
 
+// Silent voices take the control-rate settings (comb LFO, feedback amount) only when they
+// start: a voice started late sounds exactly like one that ran through the changes.
+TEST(SynthCore, VoiceStartedAfterSettingsMovedMatchesOneThatRanThrough)
+{
+    auto drv = poly_engine();
+    KestrelDsp& dsp = drv->dsp();
+    dsp.set_time_stamp(0);
+    dsp.note_on(0, 57, 57.0f, 0.0f, 1.0f, 1);
+    std::vector<float> in(64, 0.0f), l(64), r(64);
+    drv->render(in.data(), in.data(), l.data(), r.data(), 64);
+    drv->set_real(4, 0.5);   // comb LFO depth: the pitch moves every sub-block
+    drv->set_real(7, 0.3);   // "Fdbk Amount"
+    for (int k = 0; k < 5; ++k) {
+        drv->render(in.data(), in.data(), l.data(), r.data(), 64);
+    }
+    dsp.set_time_stamp(0);
+    dsp.note_on(1, 57, 57.0f, 0.0f, 1.0f, 1);
+    drv->render(in.data(), in.data(), l.data(), r.data(), 64);
+    const SynthCore& core = dsp.use_synth();
+    std::vector<const Voice*> sounding;
+    for (int v = 0; v < SynthCore::k_nbr_voices; ++v) {
+        if (core.use_voice(v).is_active()) {
+            sounding.push_back(&core.use_voice(v));
+        }
+    }
+    ASSERT_EQ(sounding.size(), 2u);
+    EXPECT_NE(sounding[0]->get_freq(), 220.0f);  // the LFO moved it
+    EXPECT_EQ(sounding[0]->get_freq(), sounding[1]->get_freq());
+    EXPECT_EQ(sounding[0]->get_loop_gain(), sounding[1]->get_loop_gain());
+    EXPECT_EQ(sounding[0]->get_input_gain(), sounding[1]->get_input_gain());
+}
+
 TEST(SynthCore, NoteSentWithTheFirstBlockAfterAResetSounds)
 {
     auto drv = poly_engine();
