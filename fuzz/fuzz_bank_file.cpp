@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         int expected = 0;
         if (size < fxbase::k_bank_header_size) {
             expected = err::k_header_read;
-        } else if (std::memcmp(data, fxbase::bank_magic, 4) != 0) {
+        } else if (std::memcmp(data, fxbase::k_bank_magic, 4) != 0) {
             expected = err::k_bad_magic;
         } else if (fxbase::load_u32_be(data + 4) > size - fxbase::k_bank_header_size) {
             expected = err::k_body_read;

@@ -22,7 +22,7 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 bool has_magic(const std::uint8_t* header)
 {
-    return std::memcmp(header, bank_magic, sizeof bank_magic) == 0;
+    return std::memcmp(header, k_bank_magic, sizeof k_bank_magic) == 0;
 }
 
 // Reads up to `wanted` bytes in pieces, so a length field larger than the file never makes
@@ -62,7 +62,7 @@ int write_bank_file(const char* path, const BankManager& bank)
         return bank_error::k_cannot_open;
     }
     std::uint8_t header[k_bank_header_size];
-    std::memcpy(header, bank_magic, sizeof bank_magic);
+    std::memcpy(header, k_bank_magic, sizeof k_bank_magic);
     store_u32_be(header + 4, static_cast<std::uint32_t>(body_size));
     if (std::fwrite(header, 1, sizeof header, file.get()) != sizeof header) {
         return bank_error::k_header_write;

@@ -14,7 +14,7 @@ namespace fxbase {
 
 // Size of the file header, and the magic it starts with.
 inline constexpr std::size_t k_bank_header_size = 8;
-inline constexpr char bank_magic[4] = {'T', 'S', 'P', 'B'};
+inline constexpr char k_bank_magic[4] = {'T', 'S', 'P', 'B'};
 // File extension of bank files (without the dot) and the resource type of built-in banks.
 inline constexpr const char* k_bank_file_extension = "pbk";
 inline constexpr const char* k_bank_resource_type = "TSPB";
