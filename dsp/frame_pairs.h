@@ -24,29 +24,13 @@ inline V4f frame_index2(int i)
     return V4f{f, f, f + 1.0f, f + 1.0f};
 }
 
-// pairs[i] = (left[i], right[i]).
-inline void interleave(float* pairs, const float* left, const float* right, int n)
-{
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const V4f l = load4(left + i);
-        const V4f r = load4(right + i);
-        store4(pairs + 2 * i, __builtin_shufflevector(l, r, 0, 4, 1, 5));
-        store4(pairs + 2 * i + 4, __builtin_shufflevector(l, r, 2, 6, 3, 7));
-    }
-    for (; i < n; ++i) {
-        pairs[2 * i] = left[i];
-        pairs[2 * i + 1] = right[i];
-    }
-}
-
 // Lanes holding a finite value (x − x is 0 exactly for finite x, NaN otherwise).
 inline V4i finite_lanes(V4f x)
 {
     return (x - x) == V4f{};
 }
 
-// interleave, with NaN and ±infinity replaced by 0.
+// pairs[i] = (left[i], right[i]), with NaN and ±infinity replaced by 0.
 inline void interleave_finite(float* pairs, const float* left, const float* right, int n)
 {
     int i = 0;
@@ -61,35 +45,6 @@ inline void interleave_finite(float* pairs, const float* left, const float* righ
     for (; i < n; ++i) {
         pairs[2 * i] = std::isfinite(left[i]) ? left[i] : 0.0f;
         pairs[2 * i + 1] = std::isfinite(right[i]) ? right[i] : 0.0f;
-    }
-}
-
-// Lane 0 (and lane 1 when right is not null) into the channel buffers, replacing their
-// contents or added to them.
-inline void deinterleave(float* left, float* right, const float* pairs, int n, bool adding)
-{
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const V4f a = load4(pairs + 2 * i);
-        const V4f b = load4(pairs + 2 * i + 4);
-        V4f l = __builtin_shufflevector(a, b, 0, 2, 4, 6);
-        V4f r = __builtin_shufflevector(a, b, 1, 3, 5, 7);
-        if (adding) {
-            l = load4(left + i) + l;
-            if (right != nullptr) {
-                r = load4(right + i) + r;
-            }
-        }
-        store4(left + i, l);
-        if (right != nullptr) {
-            store4(right + i, r);
-        }
-    }
-    for (; i < n; ++i) {
-        left[i] = adding ? left[i] + pairs[2 * i] : pairs[2 * i];
-        if (right != nullptr) {
-            right[i] = adding ? right[i] + pairs[2 * i + 1] : pairs[2 * i + 1];
-        }
     }
 }
 
@@ -157,7 +112,9 @@ inline void accumulate_ramp(float* acc, const float* src, int n, float amp, floa
     }
 }
 
-// deinterleave, with NaN and ±infinity written as 0; answers whether there was any.
+// Lane 0 (and lane 1 when right is not null) into the channel buffers, replacing their
+// contents or added to them, with NaN and ±infinity written as 0; answers whether there
+// was any.
 inline bool deinterleave_finite(float* left, float* right, const float* pairs, int n, bool adding)
 {
     V4i bad{};
@@ -208,13 +165,13 @@ inline bool zero_non_finite(float* pairs, int n)
     int i = 0;
     for (; i + 2 <= n; i += 2) {
         const V4f x = load4(pairs + 2 * i);
-        const V4i finite = (x - x) == V4f{};
+        const V4i finite = finite_lanes(x);
         bad |= ~finite;
         store4(pairs + 2 * i, select(finite, x, V4f{}));
     }
     if (i < n) {
         const V4f x = load_frame(pairs + 2 * i);
-        const V4i finite = (x - x) == V4f{};
+        const V4i finite = finite_lanes(x);
         bad |= ~finite;
         store_frame(pairs + 2 * i, select(finite, x, V4f{}));
     }
