@@ -59,6 +59,20 @@ protected:
         host.idle(2);
     }
 
+    // Presses on the knob and moves up 5 pixels `steps` times, the button held; the
+    // pauses let the relative capture put the pointer back.
+    void press_knob_and_drag_up(int steps)
+    {
+        host.move_to(TestEditor::k_knob_at.x, TestEditor::k_knob_at.y);
+        host.idle(2);
+        host.button(1, true);
+        host.idle(2);
+        for (int i = 0; i < steps; ++i) {
+            host.move_by(0, -5);
+            host.idle(1, 40);
+        }
+    }
+
     static skinui::Point button_centre()
     {
         return {TestEditor::k_button_at.x + 8, TestEditor::k_button_at.y + 7};
@@ -92,16 +106,7 @@ TEST_F(X11Editor, OpensAChildWindowThatShowsTheOffscreenPixels)
 TEST_F(X11Editor, KnobDragAutomatesTheParameterAndShowsIt)
 {
     ASSERT_TRUE(host.open_editor());
-    const skinui::Point knob = TestEditor::k_knob_at;
-    host.move_to(knob.x, knob.y);
-    host.idle(2);
-    host.button(1, true);
-    host.idle(2);
-    // Upward in steps; the pauses let the relative capture put the pointer back.
-    for (int i = 0; i < 12; ++i) {
-        host.move_by(0, -5);
-        host.idle(1, 40);
-    }
+    press_knob_and_drag_up(12);
     host.button(1, false);
     host.idle(6);
 
@@ -395,15 +400,7 @@ TEST_F(X11Editor, SurvivesTheHostDestroyingItsWindowFirst)
 TEST_F(X11Editor, AGrabEndedByTheHostHidingItsWindowEndsTheDrag)
 {
     ASSERT_TRUE(host.open_editor());
-    const skinui::Point knob = TestEditor::k_knob_at;
-    host.move_to(knob.x, knob.y);
-    host.idle(2);
-    host.button(1, true);
-    host.idle(2);
-    for (int i = 0; i < 4; ++i) {
-        host.move_by(0, -5);
-        host.idle(1, 40);
-    }
+    press_knob_and_drag_up(4);
     ASSERT_GT(host.automate_count(), 0);
 
     XUnmapWindow(host.display(), host.top());
@@ -415,9 +412,9 @@ TEST_F(X11Editor, AGrabEndedByTheHostHidingItsWindowEndsTheDrag)
     XSync(host.display(), False);
     host.idle(3);
     // The button is still down: a drag that survived would follow this.
-    host.move_to(knob.x, knob.y - 60);
+    host.move_to(TestEditor::k_knob_at.x, TestEditor::k_knob_at.y - 60);
     host.idle(2, 40);
-    host.move_to(knob.x, knob.y - 90);
+    host.move_to(TestEditor::k_knob_at.x, TestEditor::k_knob_at.y - 90);
     host.idle(2, 40);
     host.button(1, false);
     host.idle(3);
