@@ -16,6 +16,23 @@ using dsp::V4f;
 constexpr float k_lim_gain = 0.75f;
 constexpr float k_lim_threshold = 0.5625f;  // mean square, k_lim_gain squared
 
+// Calls f.template operator()<Form>() for the form given at run time.
+template <class F>
+inline void with_form(dsp::LoopForm form, F&& f)
+{
+    switch (form) {
+    case dsp::LoopForm::flat:
+        f.template operator()<dsp::LoopForm::flat>();
+        break;
+    case dsp::LoopForm::shelf:
+        f.template operator()<dsp::LoopForm::shelf>();
+        break;
+    case dsp::LoopForm::full:
+        f.template operator()<dsp::LoopForm::full>();
+        break;
+    }
+}
+
 }  // namespace
 
 Voice::Voice(SynthCore& core) : core_(core)
@@ -34,7 +51,7 @@ void Voice::set_sample_rate(float fs)
     limiter_.set_sample_rate(fs);
     limiter_.set_gain(k_lim_gain);
     limiter_.set_threshold(k_lim_threshold);
-    st_.limiter.load(limiter_);
+    st_.loop.load(limiter_);
     freq_limit_ = fs / 4.0f;
     pitch_.set_sample_rate(fs);
     env_.set_sample_rate(fs);
@@ -153,6 +170,8 @@ void Voice::LoopDesign::design(float rate, float reso, float damp, float freq)
     const float k = std::min(1.0f, std::sqrt(std::sqrt(2.0f / (1.0f + t * t)) / q));
     // A bell of gain k·q at the feedback filter frequency and k elsewhere, then a shelf
     // that passes the lows and leaves t of the highs.
+    // Without resonance the bell is flat (k = 1, q = 1), without damping the shelf.
+    form = (q == 1.0f && k == 1.0f) ? (t == 1.0f ? dsp::LoopForm::flat : dsp::LoopForm::shelf) : dsp::LoopForm::full;
     bell.set_prototype(k, k, k, 1.0, 1.0 / q, 1.0);
     shelf.set_prototype(1.0, t, 1.0, 1.0);
     bell.set_sample_rate(rate);
@@ -169,8 +188,8 @@ void Voice::design_filters()
     if (!d.is_for(fs_, reso_, damp_, fdbk_filt_)) {
         d.design(fs_, reso_, damp_, fdbk_filt_);
     }
-    st_.bell.load(d.bell);
-    st_.shelf.load(d.shelf);
+    st_.loop.load(d.bell, d.shelf);
+    loop_form_ = d.form;
 }
 
 void Voice::start(int chn, int note, float pitch, float glide_time, float velocity, const Voice* from)
@@ -205,9 +224,7 @@ void Voice::start(int chn, int note, float pitch, float glide_time, float veloci
         // length is zeroed, so nothing of an earlier note leaks into this one.
         const int whole = std::max(old_whole, static_cast<int>(std::ceil(fs_ / freq_ + 1.0f)));
         line_.restart_at(static_cast<std::uint32_t>(whole + 4), static_cast<std::uint32_t>(whole));
-        st_.bell.clear();
-        st_.shelf.clear();
-        st_.limiter.clear();
+        st_.loop.clear();
     }
 }
 
@@ -215,9 +232,7 @@ void Voice::clear()
 {
     plan_.len = 0;
     line_.clear();
-    st_.bell.clear();
-    st_.shelf.clear();
-    st_.limiter.clear();
+    st_.loop.clear();
 }
 
 void Voice::kill()
@@ -238,66 +253,43 @@ void Voice::release()
 
 // The comb loop of one voice (lanes 0 and 1) or of two voices side by side (lanes 0-1
 // and 2-3): the resonant bell, the damping shelf and the RMS limiter after the delay
-// read, then the input added. The bell, the shelf and the limiter's follower run in
-// double precision, one register per voice.
-template <bool Pair>
+// read, then the input added. The filters and the limiter's follower run in double
+// precision, one register per voice.
+template <bool Pair, dsp::LoopForm Form>
 struct Voice::LoopKernel {
-    dsp::BiquadLanes bell[2];
-    dsp::OnePoleLanes shelf[2];  // its previous input is the bell's previous output
-    dsp::LimiterLanes limiter[2];
-    V2d threshold = dsp::splat2(k_lim_threshold);
+    dsp::CombLoopLanes loop[2];
+    dsp::LimiterGain limiter;
 
-    // Resonant bell, then the damping shelf, of voice v.
-    V2d filters(int v, V2d y)
-    {
-        const V2d prev = bell[v].y1;
-        return shelf[v].step_after(bell[v].step(y), prev);
-    }
+    explicit LoopKernel(const dsp::LimiterRms1p& lim) : limiter(lim) {}
+
     // y: the delay read (× loop gain), x: the input; answers the value written back.
     V4f step(V4f y, V4f x)
     {
-        // The filters, then the limiter's follower.
-        const V2d yo_a = filters(0, dsp::to_double(y));
-        const V2d ms_a = limiter[0].follow(yo_a);
-        V4f yo = dsp::to_float(yo_a);
-        [[maybe_unused]] V2d ms_b{};
+        V2d level_a;
+        V2d level_b;
+        V4f yo = dsp::to_float(loop[0].template step<Form>(dsp::to_double(y), level_a));
         if constexpr (Pair) {
-            const V2d yo_b = filters(1, dsp::to_double(dsp::high_half(y)));
-            ms_b = limiter[1].follow(yo_b);
-            yo = dsp::join(yo, dsp::to_float(yo_b));
+            yo = dsp::join(yo, dsp::to_float(loop[1].template step<Form>(dsp::to_double(dsp::high_half(y)), level_b)));
+        } else {
+            level_b = level_a;
         }
-        // The limiter's gain 0.75 / sqrt(ms) is taken in float (one float rounding from
-        // the double formula) and is exactly 1 up to the threshold, as sqrt(0.5625) =
-        // 0.75, and for a NaN level (the maximum with the threshold drops it): while
-        // every lane's level is at or below the threshold, the product is 1.
-        const V2d level_a = dsp::abs(ms_a);
-        const V2d level_b = Pair ? dsp::abs(ms_b) : level_a;
-        if (!dsp::any_not_at_most(level_a, level_b, threshold)) {
+        if (!limiter.any_above(Pair ? dsp::max(level_a, level_b) : level_a)) {
             return yo + x;
         }
-        V4f level = dsp::to_float(level_a);
-        if constexpr (Pair) {
-            level = dsp::join(level, dsp::to_float(level_b));
-        }
-        return yo * dsp::LimiterLanes::scale(level, k_lim_gain, k_lim_threshold) + x;
+        return yo * limiter.scale(level_a, level_b) + x;
     }
 };
 
-template <bool Pair>
-void Voice::load_kernel(LoopKernel<Pair>& k, int v) const
+template <class Kernel>
+void Voice::load_kernel(Kernel& k, int v) const
 {
-    k.bell[v] = st_.bell;
-    k.shelf[v] = st_.shelf;
-    k.limiter[v] = st_.limiter;
+    k.loop[v] = st_.loop;
 }
 
-template <bool Pair>
-void Voice::store_kernel(const LoopKernel<Pair>& k, int v)
+template <class Kernel>
+void Voice::store_kernel(const Kernel& k, int v)
 {
-    st_.bell = k.bell[v];
-    st_.shelf = k.shelf[v];
-    st_.shelf.x1 = k.bell[v].y1;
-    st_.limiter = k.limiter[v];
+    st_.loop = k.loop[v];
 }
 
 // A part's ramps per frame of the plans, for one voice (lanes 0-1; a lone voice has its
@@ -398,11 +390,11 @@ inline __attribute__((always_inline)) void Voice::InputOffsets::run(int n, Room 
     }
 }
 
-template <bool Moving, bool Steady>
+template <bool Moving, bool Steady, dsp::LoopForm Form>
 void Voice::run_part(float* out_pairs, const float* in_pairs, int n)
 {
     using Cursor = dsp::FractionalDelayLine::Cursor;
-    LoopKernel<false> k;
+    LoopKernel<false, Form> k(limiter_);
     load_kernel(k, 0);
     const Ramps r(*this, *this);
     InputOffsets offsets;
@@ -445,11 +437,11 @@ void Voice::run_part(float* out_pairs, const float* in_pairs, int n)
     store_kernel(k, 0);
 }
 
-template <bool MovingA, bool MovingB, bool Steady>
+template <bool MovingA, bool MovingB, bool Steady, dsp::LoopForm Form>
 void Voice::run_pair_part(Voice& a, Voice& b, float* out_pairs, const float* in_pairs, int n)
 {
     using Cursor = dsp::FractionalDelayLine::Cursor;
-    LoopKernel<true> k;
+    LoopKernel<true, Form> k(a.limiter_);
     a.load_kernel(k, 0);
     b.load_kernel(k, 1);
     const Ramps r(a, b);
@@ -534,6 +526,10 @@ void Voice::begin_plan(int len)
         freq_dirty_ = false;
         design_filters();
     }
+    // The smallest form that runs the design: larger at once, smaller once the
+    // filters it skips have settled.
+    st_.loop.promote(loop_form_);
+    st_.loop.demote(loop_form_);
     Plan& p = plan_;
     const float n = static_cast<float>(len);
     p.len = len;
@@ -605,27 +601,29 @@ void Voice::process(float* out_pairs, const float* in_pairs, int n, int period_l
         begin_plan(period_left);
     }
     const bool steady = Ramps(*this, *this).steady();
-    if (plan_.moving) {
-        steady ? run_part<true, true>(out_pairs, in_pairs, n) : run_part<true, false>(out_pairs, in_pairs, n);
-    } else {
-        steady ? run_part<false, true>(out_pairs, in_pairs, n) : run_part<false, false>(out_pairs, in_pairs, n);
-    }
+    with_form(st_.loop.form, [&]<dsp::LoopForm Form>() {
+        if (plan_.moving) {
+            steady ? run_part<true, true, Form>(out_pairs, in_pairs, n) : run_part<true, false, Form>(out_pairs, in_pairs, n);
+        } else {
+            steady ? run_part<false, true, Form>(out_pairs, in_pairs, n) : run_part<false, false, Form>(out_pairs, in_pairs, n);
+        }
+    });
     end_part(n);
 }
 
-template <bool Steady>
+template <bool Steady, dsp::LoopForm Form>
 void Voice::run_pair(Voice& a, Voice& b, float* out_pairs, const float* in_pairs, int n)
 {
     if (a.plan_.moving) {
         if (b.plan_.moving) {
-            run_pair_part<true, true, Steady>(a, b, out_pairs, in_pairs, n);
+            run_pair_part<true, true, Steady, Form>(a, b, out_pairs, in_pairs, n);
         } else {
-            run_pair_part<true, false, Steady>(a, b, out_pairs, in_pairs, n);
+            run_pair_part<true, false, Steady, Form>(a, b, out_pairs, in_pairs, n);
         }
     } else if (b.plan_.moving) {
-        run_pair_part<false, true, Steady>(a, b, out_pairs, in_pairs, n);
+        run_pair_part<false, true, Steady, Form>(a, b, out_pairs, in_pairs, n);
     } else {
-        run_pair_part<false, false, Steady>(a, b, out_pairs, in_pairs, n);
+        run_pair_part<false, false, Steady, Form>(a, b, out_pairs, in_pairs, n);
     }
 }
 
@@ -640,11 +638,14 @@ void Voice::process_pair(Voice& a, Voice& b, float* out_pairs, const float* in_p
     if (b.plan_.len == 0) {
         b.begin_plan(period_left);
     }
-    if (Ramps(a, b).steady()) {
-        run_pair<true>(a, b, out_pairs, in_pairs, n);
-    } else {
-        run_pair<false>(a, b, out_pairs, in_pairs, n);
-    }
+    // Both loops run in the larger of their forms.
+    const dsp::LoopForm form = std::max(a.st_.loop.form, b.st_.loop.form);
+    a.st_.loop.promote(form);
+    b.st_.loop.promote(form);
+    const bool steady = Ramps(a, b).steady();
+    with_form(form, [&]<dsp::LoopForm Form>() {
+        steady ? run_pair<true, Form>(a, b, out_pairs, in_pairs, n) : run_pair<false, Form>(a, b, out_pairs, in_pairs, n);
+    });
     a.end_part(n);
     b.end_part(n);
 }

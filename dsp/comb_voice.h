@@ -6,7 +6,7 @@
 // only, except set_sample_rate (while no audio runs: it sizes the delay lines for the
 // rate, reallocating them when their length changes, and zeroes them).
 
-#include "dsp/biquad_lanes.h"
+#include "dsp/comb_loop_lanes.h"
 #include "dsp/biquad_proto.h"
 #include "dsp/fractional_delay.h"
 #include "dsp/frame_pairs.h"
@@ -37,6 +37,7 @@ public:
         float fs = 0.0f, reso_set = -1.0f, damp_set = -1.0f, freq_set = -1.0f;
         BiquadProto bell;
         OnePoleProto shelf;
+        dsp::LoopForm form = dsp::LoopForm::full;  // what the loop must run of them
 
         bool is_for(float rate, float reso, float damp, float freq) const
         {
@@ -98,9 +99,8 @@ public:
     int get_int_delay() const { return line_.whole_delay(); }
     int get_line_length() const { return static_cast<int>(line_.length()); }
     float get_amplitude() const { return amplitude_; }
-    // The loop's bell and damping shelf as they run (coefficients and histories).
-    const dsp::BiquadLanes& use_bell() const { return st_.bell; }
-    const dsp::OnePoleLanes& use_shelf() const { return st_.shelf; }
+    // The loop's filters as they run (coefficients and histories).
+    const dsp::CombLoopLanes& use_loop() const { return st_.loop; }
 
 private:
     void compute_freq();
@@ -110,7 +110,7 @@ private:
     // share), at a plan's start after a change.
     void design_filters();
 
-    template <bool Pair>
+    template <bool Pair, dsp::LoopForm Form>
     struct LoopKernel;
     struct Ramps;
     struct InputOffsets;
@@ -125,16 +125,16 @@ private:
     void input_offsets(InputOffsets& o, int n, int lane) const;
     void end_part(int n);
     void abandon_plan();
-    template <bool Pair>
-    void load_kernel(LoopKernel<Pair>& k, int v) const;
-    template <bool Pair>
-    void store_kernel(const LoopKernel<Pair>& k, int v);
-    template <bool Moving, bool Steady>
+    template <class Kernel>
+    void load_kernel(Kernel& k, int v) const;
+    template <class Kernel>
+    void store_kernel(const Kernel& k, int v);
+    template <bool Moving, bool Steady, dsp::LoopForm Form>
     void run_part(float* out_pairs, const float* in_pairs, int n);
-    template <bool MovingA, bool MovingB, bool Steady>
+    template <bool MovingA, bool MovingB, bool Steady, dsp::LoopForm Form>
     static void run_pair_part(Voice& a, Voice& b, float* out_pairs, const float* in_pairs, int n);
     // run_pair_part for the two voices' moving or still lines.
-    template <bool Steady>
+    template <bool Steady, dsp::LoopForm Form>
     static void run_pair(Voice& a, Voice& b, float* out_pairs, const float* in_pairs, int n);
 
     SynthCore& core_;
@@ -159,6 +159,7 @@ private:
     float loop_gain_ = 0.0f;
     float input_gain_ = 0.0f;
     float prev_input_gain_ = 0.0f;
+    dsp::LoopForm loop_form_ = dsp::LoopForm::full;  // what the design needs
     bool damping_dirty_ = true;
     bool freq_dirty_ = true;
 
@@ -171,9 +172,7 @@ private:
     // and histories, and the limiter's follower; lanes 0 and 1 for the left and right
     // channel.
     struct LoopState {
-        dsp::BiquadLanes bell;
-        dsp::OnePoleLanes shelf;
-        dsp::LimiterLanes limiter;
+        dsp::CombLoopLanes loop;
     };
     LoopState st_;
     struct Plan {

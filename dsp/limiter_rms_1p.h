@@ -2,12 +2,11 @@
 // dsp::LimiterRms1p: an RMS limiter for the comb's feedback loop. A one-pole low-pass on
 // x² (double state) follows the mean square; above the threshold the sample is scaled so
 // the loop's RMS level holds near the output gain. This class designs the follower and
-// holds the level; dsp::LimiterLanes below runs it.
+// holds the level; dsp::CombLoopLanes runs the follower, dsp::LimiterGain below the gain.
 //
 // Usage contract: set_sample_rate (and set_time) recompute the follower's coefficients,
 // off the audio thread or between sub-blocks; set_gain / set_threshold store the level.
-// dsp::LimiterLanes runs the follower and the gain on two lanes (a voice's channels) in
-// the audio path: load() after a redesign, follow() per frame. No allocation.
+// In the audio path the loop's follower is loaded after a redesign. No allocation.
 
 #include "dsp/simd.h"
 
@@ -62,29 +61,35 @@ private:
     double a_ = 0.0;
 };
 
-// The follower's state per lane and the limiting gain, as the comb loop runs them.
-struct LimiterLanes {
-    V2d b{}, a{};
-    V2d x2{}, ms{};
+// The limiting gain as the comb loop applies it, from the follower's level of one voice
+// (lanes 0 and 1) or two (lanes 2 and 3). The loop's follower (dsp::CombLoopLanes) runs
+// on mean square ÷ b, so the threshold is divided by b here and b brings a level above
+// it back to a mean square.
+struct LimiterGain {
+    V2d threshold;  // ÷ b
+    V2d b;
+    float gain;
+    float mean_square_threshold;
 
-    void load(const LimiterRms1p& l)
+    explicit LimiterGain(const LimiterRms1p& l)
+        : threshold(splat2(static_cast<double>(l.threshold()) / l.coef_b()))
+        , b(splat2(l.coef_b()))
+        , gain(l.gain())
+        , mean_square_threshold(l.threshold())
     {
-        b = splat2(l.coef_b());
-        a = splat2(l.coef_a());
     }
-    void clear() { x2 = ms = V2d{}; }
-    // The mean square after x: b·(x² + previous x²) − a·previous ms.
-    V2d follow(V2d x)
+    // Whether a lane's level (÷ b) is above the threshold; a NaN is not. With the
+    // threshold at gain², scale() is exactly 1 for every other level, so the loop
+    // applies no gain unless this holds (for two voices, of the larger level: the
+    // maximum drops a NaN).
+    bool any_above(V2d level) const { return dsp::any_above(level, threshold); }
+    // gain / sqrt(ms) per lane where ms (= b · level) is above the threshold, 1 at and
+    // below it and for a NaN; in float.
+    V4f scale(V2d level_a, V2d level_b) const
     {
-        const V2d xx = x * x;
-        const V2d m = b * (xx + x2) - a * ms;
-        x2 = xx;
-        ms = m;
-        return m;
+        const V4f ms = join(to_float(level_a * b), to_float(level_b * b));
+        return splat(gain) / sqrt(max(ms, splat(mean_square_threshold)));
     }
-    // gain / sqrt(level) per lane where level is above the threshold, in float; with
-    // threshold = gain² it is exactly 1 at and below the threshold.
-    static V4f scale(V4f level, float gain, float threshold) { return splat(gain) / sqrt(max(level, splat(threshold))); }
 };
 
 }  // namespace dsp

@@ -1,8 +1,8 @@
 #pragma once
 // OnePoleProto: a first-order section designed from an analog prototype
 // H(s) = (p0 + p1·s) / (r0 + r1·s), s normalised to the cutoff, by the bilinear
-// transform with pre-warping. Double coefficients, like BiquadProto; dsp::OnePoleLanes
-// runs the designed section on both channels in the audio path.
+// transform with pre-warping. Double coefficients, like BiquadProto; the comb loop's
+// dsp::CombLoopLanes runs the designed section on both channels in the audio path.
 //
 // Usage contract: audio thread. Store prototype, rate and cutoff, then design(). No
 // allocation.

@@ -105,6 +105,11 @@ inline V4f min(V4f a, V4f b)
 {
     return (V4f)_mm_min_ps((__m128)a, (__m128)b);
 }
+// Per lane: a when a > b, else b (so a NaN in a gives b).
+inline V2d max(V2d a, V2d b)
+{
+    return (V2d)_mm_max_pd((__m128d)a, (__m128d)b);
+}
 inline V4f abs(V4f v)
 {
     return (V4f)((V4i)v & V4i{0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff});
@@ -123,11 +128,10 @@ inline bool any(V4i mask)
 {
     return _mm_movemask_ps(_mm_castsi128_ps((__m128i)mask)) != 0;
 }
-// Whether any lane of a or of b is not at or below `limit`: above it, or NaN.
-inline bool any_not_at_most(V2d a, V2d b, V2d limit)
+// Whether any lane of v is above `limit` (a NaN is not).
+inline bool any_above(V2d v, V2d limit)
 {
-    const __m128d out = _mm_or_pd(_mm_cmpnle_pd((__m128d)a, (__m128d)limit), _mm_cmpnle_pd((__m128d)b, (__m128d)limit));
-    return _mm_movemask_pd(out) != 0;
+    return _mm_movemask_pd(_mm_cmplt_pd((__m128d)limit, (__m128d)v)) != 0;
 }
 // Both lanes hold finite values (a NaN or an infinity in a sum shows in the sum).
 inline bool all_finite(V2d v)

@@ -128,16 +128,19 @@ TEST(ExactFilters, VoiceLoopFiltersKeepTheirResponseAtEveryRate)
         ASSERT_TRUE(voice.is_active());
         const double q = 4.0;
         const double k = std::sqrt(std::sqrt(2.0) / q);
-        dsp::BiquadLanes bell = voice.use_bell();
-        bell.clear();
-        const double peak = filter_test::sine_amplitude(
-            [&](float x) { return static_cast<float>(bell.step(dsp::V2d{x, x})[0]); }, 20.0, fs);
-        EXPECT_NEAR(peak / (k * q), 1.0, 0.01) << fs << " Hz";
-        dsp::OnePoleLanes shelf = voice.use_shelf();
-        shelf.clear();
-        const double low = filter_test::sine_amplitude(
-            [&](float x) { return static_cast<float>(shelf.step(dsp::V2d{x, x})[0]); }, 2.0, fs);
-        EXPECT_NEAR(low, 1.0, 0.01) << fs << " Hz";
+        // The loop's filters as the voice runs them: at 20 Hz the bell's peak and the
+        // shelf's −3 dB (its cutoff, no high-frequency gain left), a decade below the
+        // bell's gain k.
+        const auto through_loop = [&voice](double hz, float fs_) {
+            dsp::CombLoopLanes loop = voice.use_loop();
+            loop.clear();
+            loop.promote(dsp::LoopForm::full);
+            dsp::V2d level;
+            return filter_test::sine_amplitude(
+                [&](float x) { return static_cast<float>(loop.step<dsp::LoopForm::full>(dsp::V2d{x, x}, level)[0]); }, hz, fs_);
+        };
+        EXPECT_NEAR(through_loop(20.0, fs) / (k * q / std::sqrt(2.0)), 1.0, 0.01) << fs << " Hz";
+        EXPECT_NEAR(through_loop(2.0, fs) / k, 1.0, 0.01) << fs << " Hz";
     }
 }
 

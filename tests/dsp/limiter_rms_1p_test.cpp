@@ -1,3 +1,4 @@
+#include "dsp/comb_loop_lanes.h"
 #include "dsp/limiter_rms_1p.h"
 
 #include "tests/dsp/reference_filters.h"
@@ -18,18 +19,22 @@ dsp::LimiterRms1p comb_limiter(float rate)
     return lim;
 }
 
-// The follower and the gain as the comb loop runs them, on both lanes: x · gain /
-// sqrt(|ms|) above the threshold (the gain taken in float).
+// The follower and the gain as the comb loop runs them, on both lanes (the loop's
+// filters flat): x · gain / sqrt(ms) above the threshold (the gain taken in float).
 struct Lanes {
-    explicit Lanes(const dsp::LimiterRms1p& l) : lim(l) { lanes.load(l); }
+    explicit Lanes(const dsp::LimiterRms1p& l) : gain(l), b(l.coef_b()) { loop.load(l); }
     dsp::V4f process(float left, float right)
     {
         const dsp::V2d x{left, right};
-        const dsp::V4f level = dsp::to_float(dsp::abs(lanes.follow(x)));
-        return dsp::to_float(x) * dsp::LimiterLanes::scale(level, lim.gain(), lim.threshold());
+        loop.step<dsp::LoopForm::flat>(x, level);
+        const dsp::V4f y = dsp::to_float(x);
+        return gain.any_above(level) ? y * gain.scale(level, level) : y;
     }
-    const dsp::LimiterRms1p& lim;
-    dsp::LimiterLanes lanes;
+    double mean_square(int lane) const { return b * level[lane]; }
+    dsp::LimiterGain gain;
+    double b;
+    dsp::CombLoopLanes loop;
+    dsp::V2d level{};
 };
 
 TEST(LimiterRms1p, FollowerCoefficients)
@@ -42,10 +47,11 @@ TEST(LimiterRms1p, FollowerCoefficients)
         const double w = 1.0 / std::tan(std::numbers::pi / (double(fs) * double(0.03f)));
         EXPECT_NEAR(lim.coef_b(), 1.0 / (1.0 + w), 1e-9 / (1.0 + w));
         EXPECT_NEAR(lim.coef_a(), (1.0 - w) / (1.0 + w), 1e-9);
-        // First sample of a step: ms = b · x².
-        dsp::LimiterLanes lanes;
-        lanes.load(lim);
-        EXPECT_DOUBLE_EQ(lanes.follow(dsp::V2d{2.0, 0.0})[0], 4.0 * lim.coef_b());
+        // First sample of a step: ms = b · x² (the loop's follower holds ms ÷ b).
+        Lanes lanes(lim);
+        lanes.process(2.0f, 0.0f);
+        EXPECT_DOUBLE_EQ(lanes.mean_square(0), 4.0 * lim.coef_b());
+        EXPECT_EQ(lanes.mean_square(1), 0.0);
     }
 }
 
@@ -69,6 +75,8 @@ TEST(LimiterRms1p, HoldsTheLoudLoopNearTheOutputLevel)
             const float y = lanes.process(x, x)[0];
             // The double formula, but for the float rounding of the gain.
             ASSERT_NEAR(y, ref.process(x), 2e-7 * std::fabs(x)) << i;
+            // The loop's follower keeps mean square ÷ b: rounding apart, the reference's.
+            ASSERT_NEAR(lanes.mean_square(0), ref.mean_square(), 1e-12 * ref.mean_square()) << i;
             if (i >= 22050) {
                 sum_in += double(x) * x;
                 sum_out += double(y) * y;
@@ -96,10 +104,9 @@ TEST(LimiterRms1p, ChannelsFollowIndependently)
     }
     EXPECT_NEAR(v[0], 0.75f, 1e-3f);  // DC of 3: ms → 9, 3 · 0.75 / 3
     EXPECT_EQ(v[1], 0.25f);
-    EXPECT_NEAR(lanes.lanes.ms[0], 9.0, 1e-3);
-    EXPECT_NEAR(lanes.lanes.ms[1], 0.0625, 1e-5);
-    lanes.lanes.clear();
-    EXPECT_EQ(lanes.lanes.ms[0], 0.0);
+    EXPECT_NEAR(lanes.mean_square(0), 9.0, 1e-3);
+    EXPECT_NEAR(lanes.mean_square(1), 0.0625, 1e-5);
+    lanes.loop.clear();
     EXPECT_EQ(lanes.process(0.7f, 0.7f)[0], 0.7f);
 }
 

@@ -1,4 +1,4 @@
-#include "dsp/biquad_lanes.h"
+#include "dsp/comb_loop_lanes.h"
 #include "dsp/one_pole_proto.h"
 
 #include "tests/dsp/filter_response.h"
@@ -61,10 +61,18 @@ TEST(OnePoleProto, ProcessPerChannel)
     f.set_sample_rate(44100.0f);
     f.set_cutoff(1000.0f);
     f.design();
-    // The audio path's two-lane section.
-    dsp::OnePoleLanes lanes;
-    lanes.load(f);
-    EXPECT_NEAR(filter_test::sine_amplitude([&](float x) { return static_cast<float>(lanes.step(dsp::V2d{0.0, x})[1]); },
+    // The audio path's two-lane section: the comb loop's shelf form (its bell flat).
+    BiquadProto flat;
+    flat.set_prototype(1.0, 1.0, 1.0, 1.0, 1.0, 1.0);
+    flat.set_sample_rate(44100.0f);
+    flat.set_cutoff(1000.0f);
+    flat.design();
+    dsp::CombLoopLanes lanes;
+    lanes.load(flat, f);
+    lanes.promote(dsp::LoopForm::shelf);
+    dsp::V2d level;
+    const auto step = [&](dsp::V2d x) { return lanes.step<dsp::LoopForm::shelf>(x, level); };
+    EXPECT_NEAR(filter_test::sine_amplitude([&](float x) { return static_cast<float>(step(dsp::V2d{0.0, x})[1]); },
                                             1000.0, 44100.0),
                 std::sqrt(0.5), 2e-3);
     // A step settles at 1 on the driven channel and leaves the other silent.
@@ -72,7 +80,7 @@ TEST(OnePoleProto, ProcessPerChannel)
     float y = 0.0f;
     for (int i = 0; i < 5000; ++i) {
         float v[2] = {1.0f, 0.0f};
-        dsp::store_frame(v, dsp::to_float(lanes.step(dsp::to_double(dsp::load_frame(v)))));
+        dsp::store_frame(v, dsp::to_float(step(dsp::to_double(dsp::load_frame(v)))));
         y = v[0];
         ASSERT_EQ(v[1], 0.0f);
     }
@@ -88,12 +96,12 @@ TEST(OnePoleProto, ProcessPerChannel)
         float v[2] = {std::sin(0.05f * i), (i % 17 == 0) ? -0.5f : 0.01f};
         const float l = single.process(v[0], 0);
         const float r = single.process(v[1], 1);
-        dsp::store_frame(v, dsp::to_float(lanes.step(dsp::to_double(dsp::load_frame(v)))));
+        dsp::store_frame(v, dsp::to_float(step(dsp::to_double(dsp::load_frame(v)))));
         ASSERT_EQ(v[0], l) << i;
         ASSERT_EQ(v[1], r) << i;
     }
     lanes.clear();
-    EXPECT_EQ(lanes.step(dsp::V2d{})[0], 0.0);
+    EXPECT_EQ(step(dsp::V2d{})[0], 0.0);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // Test oracles: the plain scalar formulas of the blocks whose audio-path forms run on
-// SIMD lanes (dsp::BiquadLanes, dsp::OnePoleLanes, dsp::LimiterLanes, dsp::SvfPipeline),
+// SIMD lanes (dsp::BiquadLanes, dsp::CombLoopLanes, dsp::LimiterGain, dsp::SvfPipeline),
 // one channel at a time, with the coefficients of the block they are built from and
 // their own history. Tests compare the audio path against these.
 
