@@ -268,6 +268,30 @@ TEST(FullLfoParam, SquareAtFullDepthMultipliesAndDivides)
     EXPECT_NEAR(lfo.get_output(), 16000.0, 1e-6);
 }
 
+TEST(FullLfoParam, AnLfoAtRestStillTakesPhaseAndDepthRequests)
+{
+    // An LFO with depth 0 and its base at rest skips its updates; requests made then
+    // must still reach it at the next sub-block.
+    DspDriver drv;
+    drv.set_real(11, 1000.0);  // "Fdbk Filt"
+    drv.set_real(14, 2.0);     // square
+    run(drv, 256);
+    FullLfoParamBase& lfo = drv.dsp().use_lfo(2);
+    EXPECT_DOUBLE_EQ(lfo.get_output(), 1000.0);
+    drv.dsp().set_lfo_phase(39, 0.5f);
+    run(drv, 64);
+    EXPECT_DOUBLE_EQ(lfo.use_oscillator().phase(), 8.0);  // half of 16 units
+    drv.set_real(13, 1.0);  // depth
+    run(drv, 64);
+    EXPECT_NEAR(lfo.get_output(), 1000.0 / 16.0, 1e-9);
+    drv.set_real(13, 0.0);
+    run(drv, 64);
+    EXPECT_DOUBLE_EQ(lfo.get_output(), 1000.0);
+    drv.set_real(11, 500.0);  // no smoothing: taken at the next sub-block
+    run(drv, 64);
+    EXPECT_DOUBLE_EQ(lfo.get_output(), 500.0);
+}
+
 TEST(FullLfoParam, DepthZeroGivesTheSmoothedBase)
 {
     DspDriver drv;
