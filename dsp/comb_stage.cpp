@@ -75,6 +75,7 @@ void CombStage::set_sample_rate(float fs)
 
 void CombStage::reset()
 {
+    synced_ = false;
     for (int k = 0; k < k_nbr_lfo; ++k) {
         use_lfo(k).reset(true);
     }
@@ -96,9 +97,19 @@ void CombStage::set_defaults()
 
 void CombStage::update(int n)
 {
-    flag_.test_and_clear();
-
     comb_lfo_.update(n);
+    fdbk_amount_lfo_.update(n);
+    fdbk_filt_lfo_.update(n);
+    fdbk_reso_lfo_.update(n);
+    fdbk_damp_lfo_.update(n);
+    // Every value read below tells the flag when it changes (the parameters directly or
+    // through their LFO objects, which also tell it at each move): without a notification
+    // the synth's settings stand.
+    if (!flag_.test_and_clear() && synced_) {
+        return;
+    }
+    synced_ = true;
+
     // The pitch follows the parameter unsmoothed; the voices apply the LFO themselves,
     // one octave per unit of LFO value × depth.
     synth_.set_comb_freq(static_cast<float>(comb_.get_real_val()),
@@ -106,13 +117,9 @@ void CombStage::update(int n)
 
     synth_.set_polarity(dsp::round_half_up(polarity_.get_real_val()) == 1);
 
-    fdbk_amount_lfo_.update(n);
     synth_.set_fdbk_amount(dsp::clamp_float(fdbk_amount_lfo_.get_output(), 0.0f, 1.0f));
-    fdbk_filt_lfo_.update(n);
     synth_.set_fdbk_filt_freq(dsp::clamp_float(fdbk_filt_lfo_.get_output(), 20.0f, 20480.0f));
-    fdbk_reso_lfo_.update(n);
     synth_.set_reso(dsp::clamp_float(fdbk_reso_lfo_.get_output(), 0.0f, 1.0f));
-    fdbk_damp_lfo_.update(n);
     synth_.set_damping(dsp::clamp_float(fdbk_damp_lfo_.get_output(), 0.0f, 1.0f));
     // The mode last: a voice it starts takes the settings above from its first sample,
     // as one restarted after a reset does.

@@ -40,7 +40,7 @@ public:
     void update(int n);
     void release() {}
 
-    // Any thread: the flag is set; nothing reads it back (the update pulls every value).
+    // Any thread: a parameter or LFO object changed; the next update passes the values on.
     void notify(fxbase::NotifierInterface& source) override { flag_.notify(source); }
 
     // The five LFO objects in the order Comb, Fdbk Amount, Fdbk Filt, Fdbk Filt Reso,
@@ -63,5 +63,8 @@ private:
     FullLfoParam<LinHalfModifier, 1, DefaultAmpModifier> fdbk_reso_lfo_;
     FullLfoParam<LinHalfModifier, 1, DefaultAmpModifier> fdbk_damp_lfo_;
     fxbase::NotificationFlag flag_;
+    // Whether the synth holds the values as of the last update (false until the first
+    // and after a reset).
+    bool synced_ = false;
     float fs_ = 44100.0f;
 };

@@ -90,6 +90,7 @@ void FilterStage::set_sample_rate(float fs)
     // Coefficients follow at the next update.
     prev_cutoff_ = -1.0f;
     prev_reso_ = -1.0f;
+    flag_.notify(type_param_);
 }
 
 void FilterStage::reset()
@@ -125,13 +126,15 @@ void FilterStage::update(int n)
 {
     cutoff_lfo_.update(n);
     reso_lfo_.update(n);
-    cutoff_ = dsp::clamp_float(cutoff_lfo_.get_output(), 20.0f, 20480.0f);
-    reso_ = dsp::clamp_float(reso_lfo_.get_output(), 0.0f, 1.0f);
+    // The LFO objects and the type and volume parameters tell the flag at each change;
+    // without one the coefficients stand.
     if (flag_.test_and_clear()) {
+        cutoff_ = dsp::clamp_float(cutoff_lfo_.get_output(), 20.0f, 20480.0f);
+        reso_ = dsp::clamp_float(reso_lfo_.get_output(), 0.0f, 1.0f);
         type_ = std::clamp(static_cast<int>(std::floor(type_param_.get_real_val() + 0.5)), 0, 3);
         volume_ = dsp::clamp_float(volume_param_.get_real_val(), 0.0f, 4.0f);
+        update_coefs();
     }
-    update_coefs();
     gain_g0_ = gain_.value();
     gain_.advance(n);
     const float g1 = gain_.value();

@@ -34,6 +34,8 @@ inline V4i finite_lanes(V4f x)
 inline void interleave_finite(float* pairs, const float* left, const float* right, int n)
 {
     int i = 0;
+    // Two passes' work per loop step: the count and branch are a fair part of the work.
+#pragma GCC unroll 2
     for (; i + 4 <= n; i += 4) {
         const V4f l = load4(left + i);
         const V4f r = load4(right + i);
@@ -117,14 +119,16 @@ inline void accumulate_ramp(float* acc, const float* src, int n, float amp, floa
 // was any.
 inline bool deinterleave_finite(float* left, float* right, const float* pairs, int n, bool adding)
 {
-    V4i bad{};
+    V4i finite = ~V4i{};
     int i = 0;
+    // As in interleave_finite.
+#pragma GCC unroll 2
     for (; i + 4 <= n; i += 4) {
         V4f a = load4(pairs + 2 * i);
         V4f b = load4(pairs + 2 * i + 4);
         const V4i finite_a = finite_lanes(a);
         const V4i finite_b = finite_lanes(b);
-        bad |= ~(finite_a & finite_b);
+        finite &= finite_a & finite_b;
         a = select(finite_a, a, V4f{});
         b = select(finite_b, b, V4f{});
         V4f l = __builtin_shufflevector(a, b, 0, 2, 4, 6);
@@ -154,7 +158,7 @@ inline bool deinterleave_finite(float* left, float* right, const float* pairs, i
             right[i] = adding ? right[i] + x[1] : x[1];
         }
     }
-    return any(bad) || tail_bad;
+    return any(~finite) || tail_bad;
 }
 
 // NaN and ±infinity replaced by 0 in n frames (other values untouched); answers whether

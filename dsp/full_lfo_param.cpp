@@ -78,7 +78,13 @@ void FullLfoParamBase::reload()
     osc_.set_depth(static_cast<float>(depth_.get_real_val()));
 }
 
-void FullLfoParamBase::update(int n)
+bool FullLfoParamBase::is_settled() const
+{
+    return !dirty_ && !ramp_.is_moving() && !(osc_.depth() > 0.0f) &&
+           static_cast<double>(ramp_.value()) == output_;
+}
+
+void FullLfoParamBase::advance(int n)
 {
     if (changed_.exchange(0, std::memory_order_acquire) != 0) {
         take_base_target();
@@ -102,6 +108,7 @@ void FullLfoParamBase::update(int n)
         compute_output();
         dirty_ = false;
     }
+    settled_ = is_settled();
 }
 
 void FullLfoParamBase::reset(bool finish_ramp)
@@ -114,6 +121,7 @@ void FullLfoParamBase::reset(bool finish_ramp)
     osc_.restart();
     reload();
     compute_output();
+    settled_ = is_settled();
     tell_listener();
 }
 

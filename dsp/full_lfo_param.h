@@ -55,8 +55,16 @@ public:
     virtual void update_period();
     void refresh() override { update_period(); }
 
-    // Audio thread, once per sub-block of n samples.
-    void update(int n);
+    // Audio thread, once per sub-block of n samples. Most parameters sit still: with no
+    // request pending and nothing moving, the update is two loads.
+    void update(int n)
+    {
+        if (settled_ && changed_.load(std::memory_order_relaxed) == 0 &&
+            phase_pending_.load(std::memory_order_relaxed) == 0) {
+            return;
+        }
+        advance(n);
+    }
     // Audio thread: the ramp lands on the base value (when finish_ramp), the oscillator
     // restarts, the sub-parameters are reloaded, the output recomputed, the listener told.
     void reset(bool finish_ramp);
@@ -84,6 +92,9 @@ private:
     void compute_output();
     void tell_listener();
     void take_base_target();
+    void advance(int n);
+    // Whether an update without a request would change nothing.
+    bool is_settled() const;
 
     fxbase::NotifiedInterface* listener_ = nullptr;
     fxbase::TimeBase* time_base_ = nullptr;
@@ -96,6 +107,8 @@ private:
     double output_ = 0.0;
     double lfo_offset_ = 0.0;
     bool dirty_ = false;
+    // is_settled() as of the last update or reset (false until the first).
+    bool settled_ = false;
     std::atomic<std::uint8_t> changed_{0};
     std::atomic<std::uint8_t> phase_pending_{0};
     std::atomic<float> phase_request_{0.0f};

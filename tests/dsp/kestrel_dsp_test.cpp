@@ -268,6 +268,70 @@ TEST(FullLfoParam, SquareAtFullDepthMultipliesAndDivides)
     EXPECT_NEAR(lfo.get_output(), 16000.0, 1e-6);
 }
 
+TEST(KestrelDsp, ChangesAfterALongStillStretchReachTheirBlocks)
+{
+    // With nothing moving the stages skip passing their values on; a change made then
+    // must still take effect at the next sub-block.
+    using Read = double (*)(DspDriver&);
+    const struct {
+        int index;
+        double real;
+        Read read;
+        double expected;  // NaN: only "changed"
+    } rows[] = {
+        {1, 2.0, [](DspDriver& d) { return double(d.dsp().use_synth().get_mode()); }, 2.0},
+        {2, 880.0, [](DspDriver& d) { return double(voice0(d).get_freq()); }, 880.0},
+        {6, 1.0, [](DspDriver& d) { return double(voice0(d).get_loop_gain()); }, NAN},
+        {7, 0.9, [](DspDriver& d) { return double(voice0(d).get_loop_gain()); }, NAN},
+        {11, 3000.0, [](DspDriver& d) { return voice0(d).use_shelf().b0[0]; }, NAN},
+        {15, 0.7, [](DspDriver& d) { return voice0(d).use_bell().b0[0]; }, NAN},
+        {19, 0.2, [](DspDriver& d) { return voice0(d).use_shelf().b0[0]; }, NAN},
+        {27, 2500.0, [](DspDriver& d) { return double(d.dsp().use_filter().get_cutoff()); }, NAN},  // smoothed
+        {31, 0.5, [](DspDriver& d) { return double(d.dsp().use_filter().get_reso()); }, 0.5},
+        {35, 2.0, [](DspDriver& d) { return double(d.dsp().use_filter().get_type()); }, 2.0},
+        {36, 2.0, [](DspDriver& d) { return double(d.dsp().use_filter().get_gain_target()); }, 2.0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.index);
+        DspDriver drv;
+        run(drv, 1024);
+        const double before = row.read(drv);
+        run(drv, 1024);
+        EXPECT_EQ(row.read(drv), before);
+        drv.set_real(row.index, row.real);
+        run(drv, 64);
+        const double after = row.read(drv);
+        EXPECT_NE(after, before);
+        if (!std::isnan(row.expected)) {
+            EXPECT_DOUBLE_EQ(after, row.expected);
+        }
+    }
+}
+
+TEST(FullLfoParam, AnLfoAtRestStillTakesPhaseAndDepthRequests)
+{
+    // An LFO with depth 0 and its base at rest skips its updates; requests made then
+    // must still reach it at the next sub-block.
+    DspDriver drv;
+    drv.set_real(11, 1000.0);  // "Fdbk Filt"
+    drv.set_real(14, 2.0);     // square
+    run(drv, 256);
+    FullLfoParamBase& lfo = drv.dsp().use_lfo(2);
+    EXPECT_DOUBLE_EQ(lfo.get_output(), 1000.0);
+    drv.dsp().set_lfo_phase(39, 0.5f);
+    run(drv, 64);
+    EXPECT_DOUBLE_EQ(lfo.use_oscillator().phase(), 8.0);  // half of 16 units
+    drv.set_real(13, 1.0);  // depth
+    run(drv, 64);
+    EXPECT_NEAR(lfo.get_output(), 1000.0 / 16.0, 1e-9);
+    drv.set_real(13, 0.0);
+    run(drv, 64);
+    EXPECT_DOUBLE_EQ(lfo.get_output(), 1000.0);
+    drv.set_real(11, 500.0);  // no smoothing: taken at the next sub-block
+    run(drv, 64);
+    EXPECT_DOUBLE_EQ(lfo.get_output(), 500.0);
+}
+
 TEST(FullLfoParam, DepthZeroGivesTheSmoothedBase)
 {
     DspDriver drv;
