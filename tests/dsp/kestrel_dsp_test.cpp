@@ -283,9 +283,9 @@ TEST(KestrelDsp, ChangesAfterALongStillStretchReachTheirBlocks)
         {2, 880.0, [](DspDriver& d) { return double(voice0(d).get_freq()); }, 880.0},
         {6, 1.0, [](DspDriver& d) { return double(voice0(d).get_loop_gain()); }, NAN},
         {7, 0.9, [](DspDriver& d) { return double(voice0(d).get_loop_gain()); }, NAN},
-        {11, 3000.0, [](DspDriver& d) { return voice0(d).use_shelf().b0[0]; }, NAN},
-        {15, 0.7, [](DspDriver& d) { return voice0(d).use_bell().b0[0]; }, NAN},
-        {19, 0.2, [](DspDriver& d) { return voice0(d).use_shelf().b0[0]; }, NAN},
+        {11, 3000.0, [](DspDriver& d) { return voice0(d).use_loop().c0[0]; }, NAN},
+        {15, 0.7, [](DspDriver& d) { return voice0(d).use_loop().b0[0]; }, NAN},
+        {19, 0.2, [](DspDriver& d) { return voice0(d).use_loop().c0[0]; }, NAN},
         {27, 2500.0, [](DspDriver& d) { return double(d.dsp().use_filter().get_cutoff()); }, NAN},  // smoothed
         {31, 0.5, [](DspDriver& d) { return double(d.dsp().use_filter().get_reso()); }, 0.5},
         {35, 2.0, [](DspDriver& d) { return double(d.dsp().use_filter().get_type()); }, 2.0},
