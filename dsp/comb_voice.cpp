@@ -16,6 +16,23 @@ using dsp::V4f;
 constexpr float k_lim_gain = 0.75f;
 constexpr float k_lim_threshold = 0.5625f;  // mean square, k_lim_gain squared
 
+// Calls f.template operator()<H>() for the gains held still at run time.
+template <class Held, class F>
+inline void with_held(Held held, F&& f)
+{
+    switch (held) {
+    case Held::none:
+        f.template operator()<Held::none>();
+        break;
+    case Held::output:
+        f.template operator()<Held::output>();
+        break;
+    case Held::both:
+        f.template operator()<Held::both>();
+        break;
+    }
+}
+
 // Calls f.template operator()<Form>() for the form given at run time.
 template <class F>
 inline void with_form(dsp::LoopForm form, F&& f)
@@ -317,9 +334,16 @@ struct Voice::Ramps {
         dg = lanes(&Plan::dg);
     }
 
-    // Neither the input gain nor the envelope moves: frame·0 is 0, so each frame's gains
-    // are the ones of the part's first frame.
-    bool steady() const { return !dsp::any((dgi != V4f{}) | (de != V4f{})); }
+    // Which gains hold still over the part: frame·0 is 0, so a gain whose step is 0 is
+    // the one of the part's first frame at every frame. The envelope holds while a note
+    // sounds, also when a vibrato moves the input gain.
+    Held held() const
+    {
+        if (dsp::any(de != V4f{})) {
+            return Held::none;
+        }
+        return dsp::any(dgi != V4f{}) ? Held::output : Held::both;
+    }
     V4f input_gain(V4f at) const { return gi0 + at * dgi; }
     V4f output_gain(V4f at) const { return amp * (e0 + at * de); }
 };
@@ -390,7 +414,7 @@ inline __attribute__((always_inline)) void Voice::InputOffsets::run(int n, Room 
     }
 }
 
-template <bool Moving, bool Steady, dsp::LoopForm Form>
+template <bool Moving, Voice::Held H, dsp::LoopForm Form>
 void Voice::run_part(float* out_pairs, const float* in_pairs, int n)
 {
     using Cursor = dsp::FractionalDelayLine::Cursor;
@@ -414,13 +438,13 @@ void Voice::run_part(float* out_pairs, const float* in_pairs, int n)
             y = line.read(t);  // the loop gain is folded into the weights
         }
         const V4f w = k.step(y, x);
-        const V4f o = w * (Steady ? held_out : r.output_gain(frame));
+        const V4f o = w * (H != Held::none ? held_out : r.output_gain(frame));
         dsp::store_frame(out_pairs + 2 * i, dsp::load_frame(out_pairs + 2 * i) + o);
         frame += dsp::splat(1.0f);
         return w;
     };
     const auto input = [&](int i) __attribute__((always_inline)) {
-        return dsp::load_frame(in_pairs + 2 * i) * (Steady ? held_in : r.input_gain(frame));
+        return dsp::load_frame(in_pairs + 2 * i) * (H == Held::both ? held_in : r.input_gain(frame));
     };
     offsets.run(
         n, [&line] { return line.straight_frames(!Moving); },
@@ -437,7 +461,7 @@ void Voice::run_part(float* out_pairs, const float* in_pairs, int n)
     store_kernel(k, 0);
 }
 
-template <bool MovingA, bool MovingB, bool Steady, dsp::LoopForm Form>
+template <bool MovingA, bool MovingB, Voice::Held H, dsp::LoopForm Form>
 void Voice::run_pair_part(Voice& a, Voice& b, float* out_pairs, const float* in_pairs, int n)
 {
     using Cursor = dsp::FractionalDelayLine::Cursor;
@@ -457,7 +481,7 @@ void Voice::run_pair_part(Voice& a, Voice& b, float* out_pairs, const float* in_
     // Frame i's input to both loops.
     const auto input = [&](int i) __attribute__((always_inline)) {
         const V4f in = dsp::load_frame(in_pairs + 2 * i);
-        return dsp::join(in, in) * (Steady ? held_in : r.input_gain(frame));
+        return dsp::join(in, in) * (H == Held::both ? held_in : r.input_gain(frame));
     };
     // A frame `ahead` frames past the cursors' write positions, whose still taps are at
     // ta and tb, with input x: answers the value the loops write back.
@@ -482,7 +506,7 @@ void Voice::run_pair_part(Voice& a, Voice& b, float* out_pairs, const float* in_
     };
     // The first voice's share, then the second's; the ramps move on.
     const auto output = [&](int i, V4f w) __attribute__((always_inline)) {
-        const V4f o = w * (Steady ? held_out : r.output_gain(frame));
+        const V4f o = w * (H != Held::none ? held_out : r.output_gain(frame));
         dsp::store_frame(out_pairs + 2 * i, (dsp::load_frame(out_pairs + 2 * i) + o) + dsp::high_half(o));
         frame += dsp::splat(1.0f);
     };
@@ -600,30 +624,27 @@ void Voice::process(float* out_pairs, const float* in_pairs, int n, int period_l
     if (plan_.len == 0) {
         begin_plan(period_left);
     }
-    const bool steady = Ramps(*this, *this).steady();
-    with_form(st_.loop.form, [&]<dsp::LoopForm Form>() {
-        if (plan_.moving) {
-            steady ? run_part<true, true, Form>(out_pairs, in_pairs, n) : run_part<true, false, Form>(out_pairs, in_pairs, n);
-        } else {
-            steady ? run_part<false, true, Form>(out_pairs, in_pairs, n) : run_part<false, false, Form>(out_pairs, in_pairs, n);
-        }
+    with_held(Ramps(*this, *this).held(), [&]<Held H>() {
+        with_form(st_.loop.form, [&]<dsp::LoopForm Form>() {
+            plan_.moving ? run_part<true, H, Form>(out_pairs, in_pairs, n) : run_part<false, H, Form>(out_pairs, in_pairs, n);
+        });
     });
     end_part(n);
 }
 
-template <bool Steady, dsp::LoopForm Form>
+template <Voice::Held H, dsp::LoopForm Form>
 void Voice::run_pair(Voice& a, Voice& b, float* out_pairs, const float* in_pairs, int n)
 {
     if (a.plan_.moving) {
         if (b.plan_.moving) {
-            run_pair_part<true, true, Steady, Form>(a, b, out_pairs, in_pairs, n);
+            run_pair_part<true, true, H, Form>(a, b, out_pairs, in_pairs, n);
         } else {
-            run_pair_part<true, false, Steady, Form>(a, b, out_pairs, in_pairs, n);
+            run_pair_part<true, false, H, Form>(a, b, out_pairs, in_pairs, n);
         }
     } else if (b.plan_.moving) {
-        run_pair_part<false, true, Steady, Form>(a, b, out_pairs, in_pairs, n);
+        run_pair_part<false, true, H, Form>(a, b, out_pairs, in_pairs, n);
     } else {
-        run_pair_part<false, false, Steady, Form>(a, b, out_pairs, in_pairs, n);
+        run_pair_part<false, false, H, Form>(a, b, out_pairs, in_pairs, n);
     }
 }
 
@@ -642,9 +663,8 @@ void Voice::process_pair(Voice& a, Voice& b, float* out_pairs, const float* in_p
     const dsp::LoopForm form = std::max(a.st_.loop.form, b.st_.loop.form);
     a.st_.loop.promote(form);
     b.st_.loop.promote(form);
-    const bool steady = Ramps(a, b).steady();
-    with_form(form, [&]<dsp::LoopForm Form>() {
-        steady ? run_pair<true, Form>(a, b, out_pairs, in_pairs, n) : run_pair<false, Form>(a, b, out_pairs, in_pairs, n);
+    with_held(Ramps(a, b).held(), [&]<Held H>() {
+        with_form(form, [&]<dsp::LoopForm Form>() { run_pair<H, Form>(a, b, out_pairs, in_pairs, n); });
     });
     a.end_part(n);
     b.end_part(n);

@@ -129,12 +129,14 @@ private:
     void load_kernel(Kernel& k, int v) const;
     template <class Kernel>
     void store_kernel(const Kernel& k, int v);
-    template <bool Moving, bool Steady, dsp::LoopForm Form>
+    // The gains a part holds still: none, the output's (envelope), or also the input's.
+    enum class Held { none, output, both };
+    template <bool Moving, Held H, dsp::LoopForm Form>
     void run_part(float* out_pairs, const float* in_pairs, int n);
-    template <bool MovingA, bool MovingB, bool Steady, dsp::LoopForm Form>
+    template <bool MovingA, bool MovingB, Held H, dsp::LoopForm Form>
     static void run_pair_part(Voice& a, Voice& b, float* out_pairs, const float* in_pairs, int n);
     // run_pair_part for the two voices' moving or still lines.
-    template <bool Steady, dsp::LoopForm Form>
+    template <Held H, dsp::LoopForm Form>
     static void run_pair(Voice& a, Voice& b, float* out_pairs, const float* in_pairs, int n);
 
     SynthCore& core_;
