@@ -11,7 +11,8 @@ class GuiInterface {
 public:
     virtual ~GuiInterface() = default;
 
-    // Builds the editor's objects (not its window). 0 on success, else a negative code.
+    // Readies the editor so that open can show it: its objects are built now or at the
+    // first open. 0 on success, else a negative code (the host is then offered no editor).
     virtual int init() = 0;
     // Controls back to the DSP's current values.
     virtual void set_default_state() = 0;

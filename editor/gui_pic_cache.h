@@ -4,6 +4,9 @@
 // until the cache goes, so it must outlive every control that shows them. Names are
 // compared without regard to case ("bkg_38" is the resource "BKG_38"). Editor's window
 // thread only.
+//
+// A census cache creates nothing: it only lists the names asked of it, so that a build
+// run against it tells which resources the editor needs without reading any.
 
 #include "skinui/font.h"
 #include "skinui/pic_data.h"
@@ -17,9 +20,18 @@
 
 class GuiPicCache {
 public:
+    // Resource names, upper case, each once, in the order first asked.
+    struct Names {
+        std::vector<std::string> pictures;
+        std::vector<std::string> fonts;
+    };
+    struct Census {};
+
     // The factories (not owned) make the objects; the toolkit's own by default.
     GuiPicCache();
     GuiPicCache(skinui::PicDataFactory& pictures, skinui::FontFactory& fonts);
+    // A census cache: every answer is null, nothing counts as missing, asked() lists the names.
+    explicit GuiPicCache(Census);
     GuiPicCache(const GuiPicCache&) = delete;
     GuiPicCache& operator=(const GuiPicCache&) = delete;
 
@@ -32,14 +44,26 @@ public:
 
     // The names asked for that had no valid resource, in the order first asked.
     const std::vector<std::string>& missing() const { return missing_; }
+    // Whether one of them is a font's.
+    bool font_missing() const { return font_missing_; }
     std::size_t picture_count() const { return pictures_.size(); }
+    std::size_t font_count() const { return fonts_.size(); }
+
+    // A census cache's names.
+    const Names& asked() const { return asked_; }
+    // The names of `wanted` whose resource the factories do not have, found without
+    // creating (decoding) anything.
+    Names absent(const Names& wanted) const;
 
 private:
     static std::string key_of(std::string_view name);
 
     skinui::PicDataFactory& picture_factory_;
     skinui::FontFactory& font_factory_;
+    bool census_ = false;
     std::map<std::string, std::unique_ptr<skinui::PicDataInterface>> pictures_;
     std::map<std::string, std::unique_ptr<skinui::FontInterface>> fonts_;
     std::vector<std::string> missing_;
+    bool font_missing_ = false;
+    Names asked_;
 };

@@ -54,29 +54,83 @@ KestrelGui::KestrelGui(WindowFactory make_window, PicDataFactory& pictures, Font
 {
 }
 
+KestrelGui::KestrelGui(GuiPicCache::Census census) : cache_(census) {}
+
 KestrelGui::~KestrelGui() { deinit(); }
+
+namespace {
+
+// The error of an editor without `names`: without a font (or a window) nothing can be
+// shown, without a picture the interface is incomplete.
+[[noreturn]] void throw_missing(const std::vector<std::string>& names, bool font)
+{
+    std::string list;
+    for (const std::string& name : names) {
+        list += " " + name;
+    }
+    sys::debug_out(("KestrelGui: missing skin resources:" + list + "\n").c_str());
+    throw std::runtime_error(font ? k_init_error : k_build_error);
+}
+
+}  // namespace
+
+const GuiPicCache::Names& KestrelGui::resource_names()
+{
+    // The names do not depend on the resources' contents, so one census serves every
+    // editor of the process, whatever its factories.
+    static const GuiPicCache::Names names = [] {
+        KestrelGui census(GuiPicCache::Census{});
+        census.build_parts();
+        return census.cache_.asked();
+    }();
+    return names;
+}
 
 int KestrelGui::init()
 {
-    if (built_) {
+    if (checked_) {
         return 0;
     }
     try {
-        build();
+        if (!make_window_) {
+            throw std::runtime_error(k_init_error);
+        }
+        const GuiPicCache::Names absent = cache_.absent(resource_names());
+        if (!absent.fonts.empty()) {
+            throw_missing(absent.fonts, true);
+        }
+        if (!absent.pictures.empty()) {
+            throw_missing(absent.pictures, false);
+        }
     } catch (const std::exception& e) {
         error_ = e.what();
         sys::debug_out((error_ + "\n").c_str());
         return -1;
     }
+    checked_ = true;
     return 0;
 }
 
 void KestrelGui::build()
 {
     window_ = make_window_ ? make_window_(k_width, k_height) : nullptr;
-    if (window_ == nullptr || cache_.font("FONT_03") == nullptr || cache_.font("FONT_04") == nullptr) {
+    if (window_ == nullptr) {
         throw std::runtime_error(k_init_error);
     }
+    build_parts();
+    // Found by init, yet unreadable.
+    if (!cache_.missing().empty()) {
+        throw_missing(cache_.missing(), cache_.font_missing());
+    }
+    built_ = true;
+    set_dsp(dsp_);  // the clip light reads the DSP's detector
+}
+
+void KestrelGui::build_parts()
+{
+    // Every text is written in these.
+    cache_.font("FONT_03");
+    cache_.font("FONT_04");
 
     // Backgrounds: the upper row (output area, then the presets over the LFO), the effect below.
     for (int a = 0; a < NBR_AREAS; ++a) {
@@ -95,7 +149,9 @@ void KestrelGui::build()
     ctrl_upper_.add_child(ctrl_right_, 242);
     ctrl_root_.add_child(ctrl_upper_, 161);
     ctrl_root_.add_child(groups_[AREA_EFFECT], 161);
-    window_->set_roots(&bg_root_, &ctrl_root_);
+    if (window_ != nullptr) {
+        window_->set_roots(&bg_root_, &ctrl_root_);
+    }
     bg_root_.set_position({0, 0});
     ctrl_root_.set_position({0, 0});
 
@@ -122,16 +178,6 @@ void KestrelGui::build()
     tick_.set_listener(tick_listener_.get());
     tick_.push_back_listener(clip_listener_.get());
     tick_.push_back_listener(&effect_->meter_listener());
-
-    if (!cache_.missing().empty()) {
-        std::string names;
-        for (const std::string& name : cache_.missing()) {
-            names += " " + name;
-        }
-        sys::debug_out(("KestrelGui: missing skin resources:" + names + "\n").c_str());
-        throw std::runtime_error(k_build_error);
-    }
-    built_ = true;
 }
 
 void KestrelGui::set_dsp(fxbase::DspInterface* dsp)
@@ -181,7 +227,23 @@ void KestrelGui::get_size(int& width, int& height) const
 
 int KestrelGui::open(void* parent_window)
 {
-    if (!built_ || window_->open(parent_window) != 0) {
+    if (!checked_ || failed_) {
+        return -1;
+    }
+    if (!built_) {
+        try {
+            build();
+            set_default_state();
+        } catch (const std::exception& e) {
+            error_ = e.what();
+            sys::debug_out((error_ + "\n").c_str());
+            // What was made stays unshown; values no longer reach it.
+            table_.clear();
+            failed_ = true;
+            return -1;
+        }
+    }
+    if (window_->open(parent_window) != 0) {
         return -1;
     }
     open_ = true;
@@ -231,6 +293,9 @@ void KestrelGui::param_changed(int index, float value, int)
 
 void KestrelGui::show_tempo(float)
 {
+    if (!built_) {
+        return;  // the build shows the tempo as it is then
+    }
     // The tempo parameter has taken the host's tempo (while it follows the host).
     for (fxbase::NumValListenerInterface* listener : get_registered(GuiTempo::k_tempo)) {
         listener->refresh();

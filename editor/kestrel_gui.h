@@ -5,10 +5,13 @@
 // control table, through which values from the host, MIDI and programs reach them on the
 // user-interface thread; the controls send the user's changes through the host bridge.
 //
-// The pictures and fonts are loaded and the whole interface is built by init, so that an
-// editor that cannot build leaves the plug-in without one; set_default_state shows the
-// DSP's values. The window comes from the factory given at construction. Built and used
-// on the host's user-interface thread only.
+// Most instances are never looked at, so the window, the pictures and the whole interface
+// are made at the first open and kept until the editor goes (reopening costs nothing and
+// the panels keep their state). init only makes sure the build can succeed: every
+// picture and font the build asks for exists, looked up without reading it, so that an
+// editor that cannot build leaves the plug-in without one from the start. The build shows
+// the DSP's values as they are then. The window comes from the factory given at
+// construction. Built and used on the host's user-interface thread only.
 
 #include "contract/gui_interface.h"
 #include "editor/gui_pic_cache.h"
@@ -57,11 +60,13 @@ public:
     ~KestrelGui() override;
 
     // ---- GuiInterface
-    // Creates the window and loads and builds everything. -1 when the window, a picture
-    // or a font is missing; get_error() then tells which ("KestrelGui::init() : Cannot
-    // initialize GUI." or "KestrelGui::set_default_state() : Cannot build GUI.").
+    // Checks, without building anything, that the editor can be built. -1 when there is no
+    // window factory or a picture or font is missing; get_error() then tells which
+    // ("KestrelGui::init() : Cannot initialize GUI." or "KestrelGui::set_default_state() :
+    // Cannot build GUI.").
     int init() override;
-    // Every control shows its parameter's current value; the start-up parameter is selected.
+    // Once built: every control shows its parameter's current value; the start-up
+    // parameter is selected. Before, nothing (the build shows the values).
     void set_default_state() override;
     void deinit() override;
     fxbase::HostGuiInterface* get_host_gui() const override { return host_gui_; }
@@ -69,14 +74,21 @@ public:
     fxbase::DspInterface* get_dsp() const override { return dsp_; }
     void set_dsp(fxbase::DspInterface* dsp) override;
     void get_size(int& width, int& height) const override;
-    // Opens the window in the host's window and switches the DSP's metering on.
+    // Builds the editor the first time (after a successful init; -1 when the build fails,
+    // with get_error() as for init), then opens the window in the host's window and
+    // switches the DSP's metering on.
     int open(void* parent_window) override;
     void close() override;
     void idle() override;
     void param_changed(int index, float value, int priority) override;
     void show_tempo(float bpm) override;
 
-    // ---- the editor's parts
+    // Every picture and font the editor's build asks for. The build is the one place
+    // that names them: it runs once per process against a census cache to list them.
+    static const GuiPicCache::Names& resource_names();
+
+    // ---- the editor's parts, made by the first open (the accessors below need it)
+    bool is_built() const { return built_; }
     const std::string& get_error() const { return error_; }
     skinui::WindowInterface* get_window() const { return window_.get(); }
     GuiPicCache& use_cache() { return cache_; }
@@ -128,8 +140,12 @@ private:
     };
     class TickListener;
 
-    // Throws std::runtime_error with the messages of init.
+    // The census: a cache that lists names, no window.
+    KestrelGui(GuiPicCache::Census census);
+    // The window, then the interface; throws std::runtime_error with the messages of init.
     void build();
+    // The trees, the panels and the timer, into the window when there is one.
+    void build_parts();
     MetaControl* find_meta(int index);
     // The listeners' timer duties: gestures that settled, the sync state, the LFO state.
     void on_tick();
@@ -138,6 +154,8 @@ private:
     fxbase::HostGuiInterface* host_gui_ = nullptr;
     fxbase::DspInterface* dsp_ = nullptr;
     std::string error_;
+    bool checked_ = false;  // init found everything the build needs
+    bool failed_ = false;   // a build failed; it is not tried again
     bool built_ = false;
     bool open_ = false;
 

@@ -31,8 +31,9 @@ AEffect* make_instance(audioMasterCallback host, EditorFactory make_editor)
     KestrelDsp* dsp_object = dsp.get();
     auto host_dsp = std::make_unique<fxbase::HostDspVst2Win>();
     auto host_gui = std::make_unique<fxbase::HostGuiVst2Win>();
-    // An editor that cannot build itself (a missing picture or font) leaves the plug-in
-    // without one: the host then shows its own controls.
+    // An editor that could not build itself (a missing picture or font) leaves the plug-in
+    // without one: the host then shows its own controls. init only checks; the editor is
+    // built when the host first opens it.
     std::unique_ptr<GuiInterface> gui = make_editor != nullptr ? make_editor() : nullptr;
     if (gui != nullptr && gui->init() != 0) {
         gui.reset();

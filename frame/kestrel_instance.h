@@ -1,7 +1,7 @@
 #pragma once
 // Builds one Kestrel plug-in instance for a host: the DSP, the built-in programs, the
-// bridges and, when a factory is given and its editor builds, the editor. The library's
-// entry calls it; test plug-ins give it an editor of their own.
+// bridges and, when a factory is given and its editor can be built, the editor. The
+// library's entry calls it; test plug-ins give it an editor of their own.
 
 #include "contract/gui_interface.h"
 #include "frame/vst2_abi.h"

@@ -190,6 +190,8 @@ FontInterface* FontFactory::create(const char* name)
     return create_from_bytes(res.data, res.size);
 }
 
+bool FontFactory::exists(const char* name) { return static_cast<bool>(sys::get_resource("APIC", name)); }
+
 FontInterface* FontFactory::create_from_bytes(const std::uint8_t* data, std::size_t size)
 {
     ApicImage image;

@@ -99,6 +99,9 @@ public:
     // The font in resource `name` of type "APIC", or null when missing or invalid. The
     // caller owns the result.
     virtual FontInterface* create(const char* name);
+    // Whether resource `name` exists, found without reading it: create may still refuse
+    // it when its bytes are invalid.
+    virtual bool exists(const char* name);
 
     // The same from bytes the caller keeps alive as long as the font.
     static FontInterface* create_from_bytes(const std::uint8_t* data, std::size_t size);

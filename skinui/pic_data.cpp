@@ -481,6 +481,8 @@ PicDataInterface* PicDataFactory::create(const char* name)
     return create_from_bytes(res.data, res.size);
 }
 
+bool PicDataFactory::exists(const char* name) { return static_cast<bool>(sys::get_resource("APIC", name)); }
+
 PicDataInterface* PicDataFactory::create_from_bytes(const std::uint8_t* data, std::size_t size)
 {
     ApicImage image;

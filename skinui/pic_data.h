@@ -103,6 +103,9 @@ public:
     // The picture in resource `name` of type "APIC" (name compared without regard to
     // case), or null when it is missing or invalid. The caller owns the result.
     virtual PicDataInterface* create(const char* name);
+    // Whether resource `name` exists, found without reading it: create may still refuse
+    // it when its bytes are invalid.
+    virtual bool exists(const char* name);
 
     // The same from bytes the caller keeps alive as long as the picture.
     static PicDataInterface* create_from_bytes(const std::uint8_t* data, std::size_t size);

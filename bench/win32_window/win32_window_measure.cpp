@@ -158,7 +158,7 @@ int main()
 {
     HWND top = make_host_window();
     AEffect* effect = fxbase::kestrel_entry(version_host, make_editor);
-    if (top == nullptr || effect == nullptr || g_window == nullptr) {
+    if (top == nullptr || effect == nullptr) {
         std::fprintf(stderr, "cannot make the plug-in\n");
         return 1;
     }
@@ -166,7 +166,7 @@ int main()
     for (double& share : host_loop) {
         share = core_percent(k_span_ms, effect);
     }
-    if (dispatch(effect, effEditOpen, top) == 0) {
+    if (dispatch(effect, effEditOpen, top) == 0 || g_window == nullptr) {  // the window comes with the first open
         std::fprintf(stderr, "cannot open the editor window\n");
         return 1;
     }

@@ -57,8 +57,10 @@ struct Fixture {
         XMapWindow(display, top);
         XSync(display, False);
         effect = fxbase::kestrel_entry(version_host, make_editor);
-        if (effect == nullptr || g_window == nullptr ||
-            dispatch(effEditOpen, reinterpret_cast<void*>(static_cast<std::uintptr_t>(top))) == 0) {
+        // The editor makes its window at the first open.
+        if (effect == nullptr ||
+            dispatch(effEditOpen, reinterpret_cast<void*>(static_cast<std::uintptr_t>(top))) == 0 ||
+            g_window == nullptr) {
             effect = nullptr;
             return;
         }

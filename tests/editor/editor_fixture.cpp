@@ -54,15 +54,23 @@ void EditorFixture::SetUp()
     ASSERT_NE(effect_, nullptr);
     ASSERT_NE(effect_->flags & effFlagsHasEditor, 0);
     gui_ = g_gui;
-    window_ = g_window;
     ASSERT_NE(gui_, nullptr);
     effect_->dispatcher(effect_, effSetSampleRate, 0, 0, nullptr, 48000.0f);
     call(effSetBlockSize, 0, 256);
     call(effMainsChanged, 0, 1);
-    ASSERT_EQ(call(effEditOpen, 0, 0, &host_window_), 1);
-    idle();
-    advance(1.0);
+    if (opens_in_set_up()) {
+        open_editor();
+        idle();
+        advance(1.0);
+    }
     clear_calls();
+}
+
+void EditorFixture::open_editor()
+{
+    ASSERT_EQ(call(effEditOpen, 0, 0, &host_window_), 1);
+    window_ = g_window;  // made by the first open
+    ASSERT_NE(window_, nullptr);
 }
 
 void EditorFixture::TearDown()

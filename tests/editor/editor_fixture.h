@@ -32,6 +32,10 @@ class EditorFixture : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Whether SetUp opens the editor (and lets it settle); else the test calls open_editor.
+    virtual bool opens_in_set_up() const { return true; }
+    // The host opens the editor; window_ is then its window.
+    void open_editor();
 
     // ABI calls.
     VstIntPtr call(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr);

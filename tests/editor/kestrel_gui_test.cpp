@@ -300,5 +300,50 @@ TEST_F(EditorFixture, StartUpShowsEveryParameterAndTheTempo)
     EXPECT_EQ(h, 322);
 }
 
+// An instance whose editor the host has not opened yet.
+class UnopenedEditorFixture : public EditorFixture {
+protected:
+    bool opens_in_set_up() const override { return false; }
+};
+
+// The editor is built at the first open, from the values in force then: a program
+// change, host automation and a block of audio before it show at once, before any idle.
+TEST_F(UnopenedEditorFixture, ChangesBeforeTheFirstOpenShowInIt)
+{
+    EXPECT_FALSE(gui_->is_built());
+    call(effSetProgram, 0, 3);
+    set_param(k_fdbk_amount, 0.8125f);
+    set_param(k_comb, 0.25f);
+    process(0.1f);
+    idle();  // hosts may idle a closed editor
+    EXPECT_FALSE(gui_->is_built());
+
+    open_editor();
+    ASSERT_TRUE(gui_->is_built());
+    int shown = 0;
+    for (int k = 0; k < gui_->get_dsp()->get_nbr_param(); ++k) {
+        if (ControlInterface* ctrl = gui_->get_param_control(k); ctrl != nullptr) {
+            EXPECT_NEAR(ctrl->get_value(), get_param(k), 1e-6) << k;
+            ++shown;
+        }
+    }
+    EXPECT_GT(shown, 10);
+    EXPECT_NEAR(gui_->get_param_control(k_fdbk_amount)->get_value(), 0.8125, 1e-6);
+    EXPECT_EQ(gui_->use_edit().value_box().get_text(), param_text(k_comb));
+    EXPECT_EQ(gui_->use_tempo().value_box().get_text(), param_text(0));
+
+    // The changes still queued for the editor change nothing when they arrive.
+    idle();
+    EXPECT_NEAR(gui_->get_param_control(k_fdbk_amount)->get_value(), 0.8125, 1e-6);
+    EXPECT_EQ(gui_->use_edit().value_box().get_text(), param_text(k_comb));
+
+    // Closed and reopened, it is the same editor and follows the changes made meanwhile.
+    call(effEditClose);
+    set_param(k_fdbk_amount, 0.25f);
+    open_editor();
+    idle();
+    EXPECT_NEAR(gui_->get_param_control(k_fdbk_amount)->get_value(), 0.25, 1e-6);
+}
+
 }  // namespace
 }  // namespace editor_test

@@ -33,10 +33,11 @@ OffscreenEditor::OffscreenEditor()
 {
     g_window = nullptr;
     effect_ = fxbase::kestrel_entry(host_callback, make_editor);
-    if (effect_ == nullptr || (effect_->flags & effFlagsHasEditor) == 0 || g_window == nullptr) {
+    if (effect_ == nullptr || (effect_->flags & effFlagsHasEditor) == 0) {
         return;
     }
-    // The off-screen window needs no parent; the dispatcher asks for one all the same.
+    // The off-screen window needs no parent; the dispatcher asks for one all the same. The
+    // editor makes its window at the first open.
     int host_window = 0;
     if (dispatch(effEditOpen, 0, 0, &host_window) != 0) {
         window_ = g_window;
