@@ -334,16 +334,6 @@ struct Voice::Ramps {
         dg = lanes(&Plan::dg);
     }
 
-    // Which gains hold still over the part: frame·0 is 0, so a gain whose step is 0 is
-    // the one of the part's first frame at every frame. The envelope holds while a note
-    // sounds, also when a vibrato moves the input gain.
-    Held held() const
-    {
-        if (dsp::any(de != V4f{})) {
-            return Held::none;
-        }
-        return dsp::any(dgi != V4f{}) ? Held::output : Held::both;
-    }
     V4f input_gain(V4f at) const { return gi0 + at * dgi; }
     V4f output_gain(V4f at) const { return amp * (e0 + at * de); }
 };
@@ -352,7 +342,7 @@ struct Voice::Ramps {
 // lanes get add[k]; at[count] is −1.
 struct Voice::InputOffsets {
     int at[5] = {-1, -1, -1, -1, -1};
-    V4f add[4] = {};
+    V4f add[4];  // add[k] is written with at[k]
     int count = 0;
 
     void put(int frame, float value, int lane)
@@ -363,9 +353,7 @@ struct Voice::InputOffsets {
             add[k] = add[k - 1];
         }
         at[k] = frame;
-        add[k] = V4f{};
-        add[k][lane] = value;
-        add[k][lane + 1] = value;
+        add[k] = lane == 0 ? V4f{value, value, 0.0f, 0.0f} : V4f{0.0f, 0.0f, value, value};
     }
 
     template <class Room, class Straight, class Single>
@@ -539,6 +527,19 @@ void Voice::run_pair_part(Voice& a, Voice& b, float* out_pairs, const float* in_
     b.store_kernel(k, 1);
 }
 
+// Which gains hold still over a part of the plans of a and b: frame·0 is 0, so a gain
+// whose step is 0 is the one of the part's first frame at every frame (as Ramps forms
+// them: the input gain's step counts only while the gate is open). The envelope holds
+// while a note sounds, also when a vibrato moves the input gain.
+Voice::Held Voice::held_gains(const Voice& a, const Voice& b)
+{
+    if (a.plan_.de != 0.0f || b.plan_.de != 0.0f) {
+        return Held::none;
+    }
+    const bool input_moves = (a.gate_ && a.plan_.dgi != 0.0f) || (b.gate_ && b.plan_.dgi != 0.0f);
+    return input_moves ? Held::output : Held::both;
+}
+
 void Voice::begin_plan(int len)
 {
     if (pitch_.is_moving()) {
@@ -624,7 +625,7 @@ void Voice::process(float* out_pairs, const float* in_pairs, int n, int period_l
     if (plan_.len == 0) {
         begin_plan(period_left);
     }
-    with_held(Ramps(*this, *this).held(), [&]<Held H>() {
+    with_held(held_gains(*this, *this), [&]<Held H>() {
         with_form(st_.loop.form, [&]<dsp::LoopForm Form>() {
             plan_.moving ? run_part<true, H, Form>(out_pairs, in_pairs, n) : run_part<false, H, Form>(out_pairs, in_pairs, n);
         });
@@ -663,7 +664,7 @@ void Voice::process_pair(Voice& a, Voice& b, float* out_pairs, const float* in_p
     const dsp::LoopForm form = std::max(a.st_.loop.form, b.st_.loop.form);
     a.st_.loop.promote(form);
     b.st_.loop.promote(form);
-    with_held(Ramps(a, b).held(), [&]<Held H>() {
+    with_held(held_gains(a, b), [&]<Held H>() {
         with_form(form, [&]<dsp::LoopForm Form>() { run_pair<H, Form>(a, b, out_pairs, in_pairs, n); });
     });
     a.end_part(n);

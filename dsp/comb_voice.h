@@ -131,6 +131,7 @@ private:
     void store_kernel(const Kernel& k, int v);
     // The gains a part holds still: none, the output's (envelope), or also the input's.
     enum class Held { none, output, both };
+    static Held held_gains(const Voice& a, const Voice& b);
     template <bool Moving, Held H, dsp::LoopForm Form>
     void run_part(float* out_pairs, const float* in_pairs, int n);
     template <bool MovingA, bool MovingB, Held H, dsp::LoopForm Form>
