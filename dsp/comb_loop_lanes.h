@@ -88,7 +88,7 @@ struct CombLoopLanes {
     // The bell and the shelf after it as the form runs them; `level` gets the
     // follower's mean square ÷ b.
     template <LoopForm Form>
-    V2d step(V2d x, V2d& level)
+    __attribute__((always_inline)) V2d step(V2d x, V2d& level)
     {
         V2d z;
         if constexpr (Form == LoopForm::full) {

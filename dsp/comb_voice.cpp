@@ -280,7 +280,7 @@ struct Voice::LoopKernel {
     explicit LoopKernel(const dsp::LimiterRms1p& lim) : limiter(lim) {}
 
     // y: the delay read (× loop gain), x: the input; answers the value written back.
-    V4f step(V4f y, V4f x)
+    __attribute__((always_inline)) V4f step(V4f y, V4f x)
     {
         V2d level_a;
         V2d level_b;
