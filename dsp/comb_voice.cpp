@@ -342,7 +342,7 @@ struct Voice::Ramps {
 // lanes get add[k]; at[count] is −1.
 struct Voice::InputOffsets {
     int at[5] = {-1, -1, -1, -1, -1};
-    V4f add[4];  // add[k] is written with at[k]
+    V4f add[4] = {};
     int count = 0;
 
     void put(int frame, float value, int lane)
