@@ -22,15 +22,6 @@ std::vector<float> noise(int n, std::uint32_t seed)
     return v;
 }
 
-dsp::LimiterRms1p comb_limiter(float rate)
-{
-    dsp::LimiterRms1p lim;
-    lim.set_sample_rate(rate);
-    lim.set_gain(0.75f);
-    lim.set_threshold(0.5625f);
-    return lim;
-}
-
 // A loop with the design's filters and the comb's limiter, histories silent.
 dsp::CombLoopLanes loop_for(const Voice::LoopDesign& d, const dsp::LimiterRms1p& lim)
 {
@@ -60,7 +51,7 @@ TEST(CombLoopLanes, FullFormIsTheBellThenTheShelf)
         Voice::LoopDesign d;
         d.design(fs, 0.7f, 0.5f, 300.0f);
         ASSERT_EQ(d.form, dsp::LoopForm::full);
-        const dsp::LimiterRms1p lim = comb_limiter(fs);
+        const dsp::LimiterRms1p lim = dsptest::comb_limiter(fs);
         dsp::CombLoopLanes loop = loop_for(d, lim);
         loop.promote(dsp::LoopForm::full);
         dsptest::BiquadReference bell(d.bell);
@@ -93,7 +84,7 @@ TEST(CombLoopLanes, SmallerFormsRunTheSameLoopWhereItsFiltersAreFlat)
         Voice::LoopDesign d;
         d.design(48000.0f, c.reso, c.damp, 2000.0f);
         EXPECT_EQ(d.form, c.form);
-        const dsp::LimiterRms1p lim = comb_limiter(48000.0f);
+        const dsp::LimiterRms1p lim = dsptest::comb_limiter(48000.0f);
         dsp::CombLoopLanes full = loop_for(d, lim);
         full.promote(dsp::LoopForm::full);
         dsp::CombLoopLanes small = loop_for(d, lim);
@@ -124,7 +115,7 @@ TEST(CombLoopLanes, FormChangesUnderASoundingLoopKeepItsSound)
         {0.0f, 0.0f, 0.0f, 0.5f, dsp::LoopForm::shelf},
     };
     const float fs = 44100.0f;
-    const dsp::LimiterRms1p lim = comb_limiter(fs);
+    const dsp::LimiterRms1p lim = dsptest::comb_limiter(fs);
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.reso_before << "/" << c.damp_before << " → " << c.reso_after << "/"
                                         << c.damp_after);

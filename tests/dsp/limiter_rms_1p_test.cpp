@@ -10,15 +10,6 @@
 
 namespace {
 
-dsp::LimiterRms1p comb_limiter(float rate)
-{
-    dsp::LimiterRms1p lim;
-    lim.set_sample_rate(rate);
-    lim.set_gain(0.75f);
-    lim.set_threshold(0.5625f);
-    return lim;
-}
-
 // The follower and the gain as the comb loop runs them, on both lanes (the loop's
 // filters flat): x · gain / sqrt(ms) above the threshold (the gain taken in float).
 struct Lanes {
@@ -64,7 +55,7 @@ TEST(LimiterRms1p, HoldsTheLoudLoopNearTheOutputLevel)
         bool limited;
     } cases[] = {{0.5f, false}, {1.0f, false}, {1.1f, true}, {4.0f, true}, {100.0f, true}};
     for (const auto& c : cases) {
-        const dsp::LimiterRms1p lim = comb_limiter(44100.0f);
+        const dsp::LimiterRms1p lim = dsptest::comb_limiter(44100.0f);
         Lanes lanes(lim);
         dsptest::LimiterReference ref(lim);
         double sum_in = 0.0;
@@ -96,7 +87,7 @@ TEST(LimiterRms1p, HoldsTheLoudLoopNearTheOutputLevel)
 
 TEST(LimiterRms1p, ChannelsFollowIndependently)
 {
-    const dsp::LimiterRms1p lim = comb_limiter(48000.0f);
+    const dsp::LimiterRms1p lim = dsptest::comb_limiter(48000.0f);
     Lanes lanes(lim);
     dsp::V4f v{};
     for (int i = 0; i < 4800; ++i) {

@@ -102,4 +102,14 @@ private:
     float low_, band_;
 };
 
+// The limiter as the comb voices set it up: output level 0.75, threshold 0.75².
+inline dsp::LimiterRms1p comb_limiter(float rate)
+{
+    dsp::LimiterRms1p lim;
+    lim.set_sample_rate(rate);
+    lim.set_gain(0.75f);
+    lim.set_threshold(0.5625f);
+    return lim;
+}
+
 }  // namespace dsptest
