@@ -126,6 +126,20 @@ void KestrelGui::build()
     set_dsp(dsp_);  // the clip light reads the DSP's detector
 }
 
+// The one layout of both trees, the backgrounds' and the controls': the upper row 161
+// high (the output area 223 wide, then a column of the presets 76 high over the LFO 85),
+// the effect area 161 high below it.
+template <class Split, class Item>
+void KestrelGui::lay_out(Split& root, Split& upper, Split& right, Item (&areas)[NBR_AREAS])
+{
+    right.add_child(areas[AREA_PRESETS], 76);
+    right.add_child(areas[AREA_LFO], 85);
+    upper.add_child(areas[AREA_OUTPUT], 223);
+    upper.add_child(right, 242);
+    root.add_child(upper, 161);
+    root.add_child(areas[AREA_EFFECT], 161);
+}
+
 void KestrelGui::build_parts()
 {
     // Every text is written in these.
@@ -137,18 +151,8 @@ void KestrelGui::build_parts()
         backgrounds_[a].set_picture(cache_.pic(k_background_names[a]));
     }
     cache_.pic("BKG_40_1");
-    bg_right_.add_child(backgrounds_[AREA_PRESETS], 76);
-    bg_right_.add_child(backgrounds_[AREA_LFO], 85);
-    bg_upper_.add_child(backgrounds_[AREA_OUTPUT], 223);
-    bg_upper_.add_child(bg_right_, 242);
-    bg_root_.add_child(bg_upper_, 161);
-    bg_root_.add_child(backgrounds_[AREA_EFFECT], 161);
-    ctrl_right_.add_child(groups_[AREA_PRESETS], 76);
-    ctrl_right_.add_child(groups_[AREA_LFO], 85);
-    ctrl_upper_.add_child(groups_[AREA_OUTPUT], 223);
-    ctrl_upper_.add_child(ctrl_right_, 242);
-    ctrl_root_.add_child(ctrl_upper_, 161);
-    ctrl_root_.add_child(groups_[AREA_EFFECT], 161);
+    lay_out(bg_root_, bg_upper_, bg_right_, backgrounds_);
+    lay_out(ctrl_root_, ctrl_upper_, ctrl_right_, groups_);
     if (window_ != nullptr) {
         window_->set_roots(&bg_root_, &ctrl_root_);
     }

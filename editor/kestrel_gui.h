@@ -146,6 +146,8 @@ private:
     void build();
     // The trees, the panels and the timer, into the window when there is one.
     void build_parts();
+    template <class Split, class Item>
+    static void lay_out(Split& root, Split& upper, Split& right, Item (&areas)[NBR_AREAS]);
     MetaControl* find_meta(int index);
     // The listeners' timer duties: gestures that settled, the sync state, the LFO state.
     void on_tick();
