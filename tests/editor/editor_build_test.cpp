@@ -17,22 +17,23 @@
 
 namespace {
 
-// The toolkit's factories, refusing the names in `refused`: as absent resources, or
-// with `unreadable` as resources that exist but do not decode.
-class RefusingPictures : public skinui::PicDataFactory {
+// One of the toolkit's factories (pictures or fonts), refusing the names in `refused`:
+// as absent resources, or with `unreadable` as resources that exist but do not decode.
+template <class Factory, class Made>
+class Refusing : public Factory {
 public:
-    explicit RefusingPictures(std::set<std::string> refused, bool unreadable = false)
+    explicit Refusing(std::set<std::string> refused, bool unreadable = false)
         : refused_(std::move(refused)), unreadable_(unreadable)
     {
     }
-    skinui::PicDataInterface* create(const char* name) override
+    Made* create(const char* name) override
     {
         ++created;
-        return refused_.count(name) != 0 ? nullptr : skinui::PicDataFactory::create(name);
+        return refused_.count(name) != 0 ? nullptr : Factory::create(name);
     }
     bool exists(const char* name) override
     {
-        return (unreadable_ || refused_.count(name) == 0) && skinui::PicDataFactory::exists(name);
+        return (unreadable_ || refused_.count(name) == 0) && Factory::exists(name);
     }
     int created = 0;
 
@@ -40,28 +41,8 @@ private:
     std::set<std::string> refused_;
     bool unreadable_;
 };
-
-class RefusingFonts : public skinui::FontFactory {
-public:
-    explicit RefusingFonts(std::set<std::string> refused, bool unreadable = false)
-        : refused_(std::move(refused)), unreadable_(unreadable)
-    {
-    }
-    skinui::FontInterface* create(const char* name) override
-    {
-        ++created;
-        return refused_.count(name) != 0 ? nullptr : skinui::FontFactory::create(name);
-    }
-    bool exists(const char* name) override
-    {
-        return (unreadable_ || refused_.count(name) == 0) && skinui::FontFactory::exists(name);
-    }
-    int created = 0;
-
-private:
-    std::set<std::string> refused_;
-    bool unreadable_;
-};
+using RefusingPictures = Refusing<skinui::PicDataFactory, skinui::PicDataInterface>;
+using RefusingFonts = Refusing<skinui::FontFactory, skinui::FontInterface>;
 
 KestrelGui::WindowFactory offscreen()
 {
