@@ -12,6 +12,7 @@ namespace {
 
 using dsp::V2d;
 using dsp::V4f;
+using dsp::V4i;
 
 constexpr float k_lim_gain = 0.75f;
 constexpr float k_lim_threshold = 0.5625f;  // mean square, k_lim_gain squared
@@ -315,7 +316,9 @@ struct Voice::Ramps {
     V4f frame;          // frame of the plan (exact in float: at most 64)
     V4f gi0, dgi;       // input gain gi0 + frame·dgi (0 while the gate is closed)
     V4f amp, e0, de;    // output gain amp·(e0 + frame·de)
-    V4f d0, dd, g0, dg;  // the line's delay d0 + frame·dd and gain g0 + frame·dg
+    // The lines' delays and gains for Cursor::read_at (−delay in lanes 0 and 2, gain in
+    // 1 and 3): reads0 + frame·dreads.
+    V4f reads0, dreads;
 
     Ramps(const Voice& a, const Voice& b)
     {
@@ -328,14 +331,13 @@ struct Voice::Ramps {
         amp = V4f{a.amplitude_, a.amplitude_, b.amplitude_, b.amplitude_};
         e0 = lanes(&Plan::e0);
         de = lanes(&Plan::de);
-        d0 = lanes(&Plan::d0);
-        dd = lanes(&Plan::dd);
-        g0 = lanes(&Plan::g0);
-        dg = lanes(&Plan::dg);
+        reads0 = V4f{-a.plan_.d0, a.plan_.g0, -b.plan_.d0, b.plan_.g0};
+        dreads = V4f{-a.plan_.dd, a.plan_.dg, -b.plan_.dd, b.plan_.dg};
     }
 
     V4f input_gain(V4f at) const { return gi0 + at * dgi; }
     V4f output_gain(V4f at) const { return amp * (e0 + at * de); }
+    V4f reads(V4f at) const { return reads0 + at * dreads; }
 };
 
 // The anti-denormal offsets of a part's input, in frame order: at part frame at[k] the
@@ -416,12 +418,12 @@ void Voice::run_part(float* out_pairs, const float* in_pairs, int n)
     const V4f held_in = r.input_gain(frame);
     const V4f held_out = r.output_gain(frame);
 
-    // Frame i with its input x, `ahead` frames past the cursor's write position, the
-    // still taps at t: answers the value the loop writes back, adds the voice's share.
-    const auto run_frame = [&](int i, V4f x, int ahead, const float* t) __attribute__((always_inline)) {
+    // Frame i with its input x, the moving read's reference points at (Cursor::heads),
+    // the still taps at t: answers the value the loop writes back, adds the voice's share.
+    const auto run_frame = [&](int i, V4f x, V4i at, const float* t) __attribute__((always_inline)) {
         V4f y;
         if constexpr (Moving) {
-            y = Cursor::read_at(line, line, r.d0 + frame * r.dd, r.g0 + frame * r.dg, ahead);
+            y = Cursor::read_at(line, line, r.reads(frame), at);
         } else {
             y = line.read(t);  // the loop gain is folded into the weights
         }
@@ -439,13 +441,17 @@ void Voice::run_part(float* out_pairs, const float* in_pairs, int n)
         [&](int i, int len) __attribute__((always_inline)) {
             const float* t = line.still_taps();
             float* w = line.write_slot();
+            V4i at = Cursor::heads(line, line);
 #pragma GCC unroll 2
             for (int j = 0; j < len; ++j) {
-                dsp::store_frame(w + 2 * j, run_frame(i + j, input(i + j), j, t + 2 * j));
+                dsp::store_frame(w + 2 * j, run_frame(i + j, input(i + j), at, t + 2 * j));
+                at += 1;
             }
             line.skip(len);
         },
-        [&](int i, auto with_offsets) __attribute__((always_inline)) { line.write(run_frame(i, with_offsets(input(i)), 0, line.still_taps())); });
+        [&](int i, auto with_offsets) __attribute__((always_inline)) {
+            line.write(run_frame(i, with_offsets(input(i)), Cursor::heads(line, line), line.still_taps()));
+        });
     store_kernel(k, 0);
 }
 
@@ -471,22 +477,21 @@ void Voice::run_pair_part(Voice& a, Voice& b, float* out_pairs, const float* in_
         const V4f in = dsp::load_frame(in_pairs + 2 * i);
         return dsp::join(in, in) * (H == Held::both ? held_in : r.input_gain(frame));
     };
-    // A frame `ahead` frames past the cursors' write positions, whose still taps are at
-    // ta and tb, with input x: answers the value the loops write back.
-    const auto loop = [&](V4f x, int ahead, const float* ta, const float* tb) __attribute__((always_inline)) {
+    // A frame whose moving reads start from at (Cursor::heads) and whose still taps are
+    // at ta and tb, with input x: answers the value the loops write back.
+    const auto loop = [&](V4f x, V4i at, const float* ta, const float* tb) __attribute__((always_inline)) {
         V4f y;
         if constexpr (MovingA && MovingB) {
-            y = Cursor::read_at(line_a, line_b, r.d0 + frame * r.dd, r.g0 + frame * r.dg, ahead);
+            y = Cursor::read_at(line_a, line_b, r.reads(frame), at);
         } else if constexpr (!MovingA && !MovingB) {
             y = Cursor::read_both(line_a, line_b, ta, tb);
         } else {
-            const V4f d = r.d0 + frame * r.dd;
-            const V4f g = r.g0 + frame * r.dg;
-            const V4f ya = MovingA ? Cursor::read_at(line_a, line_a, __builtin_shufflevector(d, d, 0, 0, 0, 0),
-                                                     __builtin_shufflevector(g, g, 0, 0, 0, 0), ahead)
+            const V4f reads = r.reads(frame);
+            const V4f ya = MovingA ? Cursor::read_at(line_a, line_a, __builtin_shufflevector(reads, reads, 0, 1, 0, 1),
+                                                     __builtin_shufflevector(at, at, 0, 1, 0, 1))
                                    : line_a.read(ta);
-            const V4f yb = MovingB ? Cursor::read_at(line_b, line_b, __builtin_shufflevector(d, d, 2, 2, 2, 2),
-                                                     __builtin_shufflevector(g, g, 2, 2, 2, 2), ahead)
+            const V4f yb = MovingB ? Cursor::read_at(line_b, line_b, __builtin_shufflevector(reads, reads, 2, 3, 2, 3),
+                                                     __builtin_shufflevector(at, at, 2, 3, 2, 3))
                                    : line_b.read(tb);
             y = dsp::join(ya, yb);
         }
@@ -507,9 +512,11 @@ void Voice::run_pair_part(Voice& a, Voice& b, float* out_pairs, const float* in_
             const float* tb = line_b.still_taps();
             float* wa = line_a.write_slot();
             float* wb = line_b.write_slot();
+            V4i at = Cursor::heads(line_a, line_b);
 #pragma GCC unroll 2
             for (int j = 0; j < len; ++j) {
-                const V4f w = loop(input(i + j), j, ta + 2 * j, tb + 2 * j);
+                const V4f w = loop(input(i + j), at, ta + 2 * j, tb + 2 * j);
+                at += 1;
                 dsp::store_frame(wa + 2 * j, w);
                 dsp::store_frame(wb + 2 * j, dsp::high_half(w));
                 output(i + j, w);
@@ -518,7 +525,7 @@ void Voice::run_pair_part(Voice& a, Voice& b, float* out_pairs, const float* in_
             line_b.skip(len);
         },
         [&](int i, auto with_offsets) __attribute__((always_inline)) {
-            const V4f w = loop(with_offsets(input(i)), 0, line_a.still_taps(), line_b.still_taps());
+            const V4f w = loop(with_offsets(input(i)), Cursor::heads(line_a, line_b), line_a.still_taps(), line_b.still_taps());
             line_a.write(w);
             line_b.write(dsp::high_half(w));
             output(i, w);

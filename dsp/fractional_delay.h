@@ -115,14 +115,11 @@ public:
 
     // Fast-path delay in samples (clamped to 4 .. longest_delay()): integer part,
     // fraction and the four weights, and the weights scaled by the gain.
-    // The weights are formed when a still read first needs them: a line that keeps
-    // moving from plan to plan never reads them.
+    // They are formed when a still read first needs them: a line that keeps moving from
+    // plan to plan never reads them.
     void set_delay(float delay)
     {
         delay_ = clamp_delay(delay);
-        const SplitDelay s = split_delay(delay_);
-        whole_ = s.whole;
-        fraction_ = s.fraction;
         taps_stale_ = true;
     }
     void set_gain(float gain)
@@ -132,9 +129,9 @@ public:
     }
     float delay() const { return delay_; }
     float gain() const { return gain_; }
-    std::int32_t whole_delay() const { return whole_; }
+    std::int32_t whole_delay() const { return split_delay(delay_).whole; }
     std::uint32_t write_index() const { return write_; }
-    LagrangeTaps taps() const { return lagrange_coefficients(fraction_); }
+    LagrangeTaps taps() const { return lagrange_coefficients(split_delay(delay_).fraction); }
     float clamp_delay(float delay) const
     {
         const float longest = longest_delay();
@@ -152,7 +149,9 @@ private:
     }
     void scale_taps()
     {
-        const LagrangeTaps taps = lagrange_coefficients(fraction_);
+        const SplitDelay s = split_delay(delay_);
+        whole_ = s.whole;
+        const LagrangeTaps taps = lagrange_coefficients(s.fraction);
         LagrangeTaps scaled;
         for (int i = 0; i < 4; ++i) {
             scaled[i] = gain_ * taps[i];
@@ -169,10 +168,9 @@ private:
     bool written_ = true;  // a cursor ran since the buffer was last zeroed whole
     float delay_ = 4.0f;
     float gain_ = 0.0f;
+    // The still delay's whole part and weights × gain, for frames 0-1 and 2-3 of the
+    // taps (stale after set_delay or set_gain until a still cursor opens).
     std::int32_t whole_ = 4;
-    float fraction_ = 0.0f;
-    // The still delay's weights × gain, for frames 0-1 and 2-3 of the taps (stale after
-    // set_delay or set_gain until a still cursor opens).
     V4f scaled01_{};
     V4f scaled23_{};
     bool taps_stale_ = true;
@@ -183,18 +181,14 @@ private:
 // at a time; the line's write position moves on when it closes.
 class FractionalDelayLine::Cursor {
 public:
-    // `still`: the cursor reads at the still delay (read(), read_both()); a cursor for
-    // moving reads (read_at()) only does not form the still weights.
+    // `still`: the cursor reads at the still delay (read(), read_both(), still_taps()); a
+    // cursor for moving reads (read_at()) only does not form the still weights.
     explicit Cursor(FractionalDelayLine& line, bool still = true)
-        : line_(line)
-        , frames_(line.buffer_.get())
-        , mask_(line.mask_)
-        , length_(line.length_)
-        , write_(line.write_)
-        , whole_(static_cast<std::uint32_t>(line.whole_))
+        : line_(line), frames_(line.buffer_.get()), mask_(line.mask_), length_(line.length_), write_(line.write_)
     {
         if (still) {
             line.refresh_still_weights();
+            whole_ = static_cast<std::uint32_t>(line.whole_);
             scaled01_ = line.scaled01_;
             scaled23_ = line.scaled23_;
         }
@@ -232,36 +226,44 @@ public:
     }
     // gain × the value at `delay` samples (4 .. longest_delay()), for a delay that moves
     // from frame to frame.
-    V4f read_at(float delay, float gain) const { return read_at(*this, *this, splat(delay), splat(gain)); }
-    // Two lines read at moving delays in one pass: lanes 0 and 1 from `a` at delays[0]
-    // × gains[0], lanes 2 and 3 from `b` at delays[2] × gains[2] (each value given in
-    // both lanes of its line). The weights of both lines come out of one register: the
-    // split n = ceil(D), φ = n − D by truncation (D >= 4), then the Lagrange weights of
-    // lagrange_coefficients lane by lane, the sum ((c0·t0 + c1·t1) + c2·t2) + c3·t3.
-    // `ahead` reads for the frame that many frames past the write positions (within a
-    // straight run).
-    static V4f read_at(const Cursor& a, const Cursor& b, V4f delays, V4f gains, int ahead = 0)
+    V4f read_at(float delay, float gain) const { return read_at(*this, *this, reads(delay, gain), heads(*this, *this)); }
+    // read_at's reference points for lines a and b: their write positions less one in
+    // lanes 0 and 2. A frame `ahead` frames on within a straight run reads from
+    // heads + ahead.
+    static V4i heads(const Cursor& a, const Cursor& b)
     {
-        const V4i down = __builtin_convertvector(delays, V4i);
-        const V4i whole = down - (__builtin_convertvector(down, V4f) < delays);  // true is −1
-        const V4f phi = __builtin_convertvector(whole, V4f) - delays;
-        const V4f pm1 = phi - splat(1.0f);
-        const V4f pm2 = phi - splat(2.0f);
-        const V4f pp1 = phi + splat(1.0f);
-        // The weights' products as lagrange_coefficients forms them, with the common
-        // factor pp1·φ of c2 and c3 taken once and the signs of c0 and c2 left to the sum:
-        // (−a)·b rounds to −(a·b), and s + (−p) is s − p.
-        const V4f pp1_phi = pp1 * phi;
-        const V4f minus_c0 = phi * pm1 * pm2 * splat(1.0f / 6.0f);
-        const V4f c1 = pp1 * pm1 * pm2 * splat(0.5f);
-        const V4f minus_c2 = pp1_phi * pm2 * splat(0.5f);
-        const V4f c3 = pp1_phi * pm1 * splat(1.0f / 6.0f);
-        const float* ta = a.taps_at(static_cast<std::uint32_t>(whole[0] - ahead));
-        const float* tb = b.taps_at(static_cast<std::uint32_t>(whole[2] - ahead));
-        return (((c1 * load_frames(ta + 2, tb + 2) - minus_c0 * load_frames(ta, tb)) -
-                 minus_c2 * load_frames(ta + 4, tb + 4)) +
-                c3 * load_frames(ta + 6, tb + 6)) *
-               gains;
+        return V4i{static_cast<std::int32_t>(a.write_) - 1, 0, static_cast<std::int32_t>(b.write_) - 1, 0};
+    }
+    // read_at's delays and gains for one line (both lines alike): the delay negated in
+    // lanes 0 and 2, the gain in lanes 1 and 3.
+    static V4f reads(float delay, float gain) { return V4f{-delay, gain, -delay, gain}; }
+    // Two lines read at moving delays in one pass, from the reference points `at`
+    // (heads()): lanes 0 and 1 from `a` at delay −reads[0] × gain reads[1], lanes 2 and 3
+    // from `b` at −reads[2] × reads[3] (delays and gains ramp in one register, whose
+    // conversion gives the negated whole delays −m for the tap addresses and exact
+    // fractions f = D − m: D >= 4). Both lines' cubics come out of one register pass:
+    // the four taps s0..s3 from m + 2 down to m − 1 samples behind the write position,
+    // and the same Lagrange cubic as the still read in its polynomial form around s2,
+    // evaluated at f by Horner's rule (fewer operations than forming the four weights;
+    // equal to them up to rounding, and exactly s2 at a whole delay).
+    static V4f read_at(const Cursor& a, const Cursor& b, V4f reads, V4i at)
+    {
+        V4i first = __builtin_convertvector(reads, V4i);
+        const V4f fractions = __builtin_convertvector(first, V4f) - reads;
+        const V4f f = __builtin_shufflevector(fractions, fractions, 0, 0, 2, 2);
+        first += at;
+        first &= V4i{static_cast<std::int32_t>(a.mask_), 0, static_cast<std::int32_t>(b.mask_), 0};
+        const float* ta = a.frames_ + 2 * static_cast<std::size_t>(static_cast<std::uint32_t>(first[0]));
+        const float* tb = b.frames_ + 2 * static_cast<std::size_t>(static_cast<std::uint32_t>(first[2]));
+        const V4f s0 = load_frames(ta, tb);
+        const V4f s1 = load_frames(ta + 2, tb + 2);
+        const V4f s2 = load_frames(ta + 4, tb + 4);
+        const V4f s3 = load_frames(ta + 6, tb + 6);
+        const V4f b21 = s2 - s1;
+        const V4f c3 = (s0 - s3) * splat(1.0f / 6.0f) + b21 * splat(0.5f);
+        const V4f c2 = (s3 + s1) * splat(0.5f) - s2;
+        const V4f minus_c1 = (b21 + c2) + c3;
+        return (((c3 * f + c2) * f - minus_c1) * f + s2) * __builtin_shufflevector(reads, reads, 1, 1, 3, 3);
     }
 
     // Lanes 0 and 1 of `frame` at the write position (and its mirror), which moves on.
@@ -277,7 +279,7 @@ public:
     // A straight run: frames that can go on from the write position without it or (for
     // `still` reads) the still read's first tap wrapping, and without a write landing in
     // the mirrored head. 0 while the write position is in that head (such a frame takes
-    // write()). Within the run frame j reads still_taps() + 2j (or read_at(…, j)) and
+    // write()). Within the run frame j reads still_taps() + 2j (or read_at(…, heads() + j)) and
     // writes write_slot() + 2j; skip() then moves the write position past the run.
     int straight_frames(bool still) const
     {
@@ -303,7 +305,8 @@ private:
 
     FractionalDelayLine& line_;
     float* frames_;
-    std::uint32_t mask_, length_, write_, whole_;
+    std::uint32_t mask_, length_, write_;
+    std::uint32_t whole_ = 0;  // the still delay's (still cursors)
     V4f scaled01_{}, scaled23_{};
 };
 

@@ -287,8 +287,9 @@ std::vector<float> run_loop(float delay, std::uint32_t start, int frames, bool s
             const float* t = cursor.still_taps();
             float* w = cursor.write_slot();
             for (int j = 0; j < len; ++j) {
-                const dsp::V4f y = moving ? FractionalDelayLine::Cursor::read_at(cursor, cursor, dsp::splat(moving_delay(i + j)),
-                                                                                  dsp::splat(0.9f), j)
+                const dsp::V4f y = moving ? FractionalDelayLine::Cursor::read_at(
+                                           cursor, cursor, FractionalDelayLine::Cursor::reads(moving_delay(i + j), 0.9f),
+                                           FractionalDelayLine::Cursor::heads(cursor, cursor) + j)
                                           : cursor.read(t + 2 * j);
                 dsp::store_frame(w + 2 * j, frame(i + j, y));
             }
