@@ -316,8 +316,8 @@ struct Voice::Ramps {
     V4f frame;          // frame of the plan (exact in float: at most 64)
     V4f gi0, dgi;       // input gain gi0 + frame·dgi (0 while the gate is closed)
     V4f amp, e0, de;    // output gain amp·(e0 + frame·de)
-    // The lines' delays and gains for Cursor::read_at (−delay in lanes 0 and 2, gain in
-    // 1 and 3): reads0 + frame·dreads.
+    // The lines' delays and gains for Cursor::read_at (−delay in lanes 0 and 2, half the
+    // gain in 1 and 3): reads0 + frame·dreads.
     V4f reads0, dreads;
 
     Ramps(const Voice& a, const Voice& b)
@@ -331,8 +331,8 @@ struct Voice::Ramps {
         amp = V4f{a.amplitude_, a.amplitude_, b.amplitude_, b.amplitude_};
         e0 = lanes(&Plan::e0);
         de = lanes(&Plan::de);
-        reads0 = V4f{-a.plan_.d0, a.plan_.g0, -b.plan_.d0, b.plan_.g0};
-        dreads = V4f{-a.plan_.dd, a.plan_.dg, -b.plan_.dd, b.plan_.dg};
+        reads0 = V4f{-a.plan_.d0, 0.5f * a.plan_.g0, -b.plan_.d0, 0.5f * b.plan_.g0};
+        dreads = V4f{-a.plan_.dd, 0.5f * a.plan_.dg, -b.plan_.dd, 0.5f * b.plan_.dg};
     }
 
     V4f input_gain(V4f at) const { return gi0 + at * dgi; }
@@ -578,7 +578,8 @@ void Voice::begin_plan(int len)
     p.g0 = line_.gain();
     p.freq = freq_;
     p.gain = loop_gain_;
-    p.dd = p.moving ? (line_.clamp_delay(fs_ / freq_ + 1.0f) - p.d0) / n : 0.0f;
+    p.d1 = p.moving ? line_.clamp_delay(fs_ / freq_ + 1.0f) : p.d0;
+    p.dd = p.moving ? (p.d1 - p.d0) / n : 0.0f;
     p.dg = p.moving ? (loop_gain_ - p.g0) / n : 0.0f;
 }
 
@@ -596,8 +597,10 @@ void Voice::end_part(int n)
     }
     p.len = 0;
     if (p.moving) {
+        // Where set_line_freq(p.freq) puts it, without dividing again.
         line_.set_gain(p.gain);
-        set_line_freq(p.freq);
+        line_.set_delay(p.d1);
+        line_freq_ = p.freq;
     }
     if (!gate_ && p.e1 == 0.0f) {
         active_ = false;

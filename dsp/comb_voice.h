@@ -185,7 +185,7 @@ private:
         float gi0 = 0.0f, dgi = 0.0f, gi1 = 0.0f;  // input gain
         bool moving = false;
         float d0 = 0.0f, dd = 0.0f, g0 = 0.0f, dg = 0.0f;  // the line's delay and gain
-        float freq = 0.0f, gain = 0.0f;  // where the line lands
+        float freq = 0.0f, gain = 0.0f, d1 = 0.0f;  // where the line lands (d1 its delay)
     };
     Plan plan_;
 };

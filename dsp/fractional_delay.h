@@ -235,17 +235,18 @@ public:
         return V4i{static_cast<std::int32_t>(a.write_) - 1, 0, static_cast<std::int32_t>(b.write_) - 1, 0};
     }
     // read_at's delays and gains for one line (both lines alike): the delay negated in
-    // lanes 0 and 2, the gain in lanes 1 and 3.
-    static V4f reads(float delay, float gain) { return V4f{-delay, gain, -delay, gain}; }
+    // lanes 0 and 2, half the gain in lanes 1 and 3.
+    static V4f reads(float delay, float gain) { return V4f{-delay, 0.5f * gain, -delay, 0.5f * gain}; }
     // Two lines read at moving delays in one pass, from the reference points `at`
-    // (heads()): lanes 0 and 1 from `a` at delay −reads[0] × gain reads[1], lanes 2 and 3
-    // from `b` at −reads[2] × reads[3] (delays and gains ramp in one register, whose
-    // conversion gives the negated whole delays −m for the tap addresses and exact
+    // (heads()): lanes 0 and 1 from `a` at delay −reads[0] × gain 2·reads[1], lanes 2
+    // and 3 from `b` at −reads[2] × 2·reads[3] (delays and gains ramp in one register,
+    // whose conversion gives the negated whole delays −m for the tap addresses and exact
     // fractions f = D − m: D >= 4). Both lines' cubics come out of one register pass:
     // the four taps s0..s3 from m + 2 down to m − 1 samples behind the write position,
     // and the same Lagrange cubic as the still read in its polynomial form around s2,
     // evaluated at f by Horner's rule (fewer operations than forming the four weights;
-    // equal to them up to rounding, and exactly s2 at a whole delay).
+    // equal to them up to rounding, and exactly s2 at a whole delay). The polynomial is
+    // formed doubled, which saves the halvings, and the halved gain undoes that exactly.
     static V4f read_at(const Cursor& a, const Cursor& b, V4f reads, V4i at)
     {
         V4i first = __builtin_convertvector(reads, V4i);
@@ -259,11 +260,14 @@ public:
         const V4f s1 = load_frames(ta + 2, tb + 2);
         const V4f s2 = load_frames(ta + 4, tb + 4);
         const V4f s3 = load_frames(ta + 6, tb + 6);
+        // Twice the coefficients c3 = (s0 − s3)/6 + (s2 − s1)/2, c2 = (s3 + s1)/2 − s2,
+        // c1 = (s1 − s2) − c2 − c3, and twice s2.
         const V4f b21 = s2 - s1;
-        const V4f c3 = (s0 - s3) * splat(1.0f / 6.0f) + b21 * splat(0.5f);
-        const V4f c2 = (s3 + s1) * splat(0.5f) - s2;
-        const V4f minus_c1 = (b21 + c2) + c3;
-        return (((c3 * f + c2) * f - minus_c1) * f + s2) * __builtin_shufflevector(reads, reads, 1, 1, 3, 3);
+        const V4f c3x2 = (s0 - s3) * splat(1.0f / 3.0f) + b21;
+        const V4f s2x2 = s2 + s2;
+        const V4f c2x2 = (s3 + s1) - s2x2;
+        const V4f minus_c1x2 = ((b21 + b21) + c2x2) + c3x2;
+        return (((c3x2 * f + c2x2) * f - minus_c1x2) * f + s2x2) * __builtin_shufflevector(reads, reads, 1, 1, 3, 3);
     }
 
     // Lanes 0 and 1 of `frame` at the write position (and its mirror), which moves on.
