@@ -418,39 +418,59 @@ void Voice::run_part(float* out_pairs, const float* in_pairs, int n)
     const V4f held_in = r.input_gain(frame);
     const V4f held_out = r.output_gain(frame);
 
-    // Frame i with its input x, the moving read's reference points at (Cursor::heads),
-    // the still taps at t: answers the value the loop writes back, adds the voice's share.
-    const auto run_frame = [&](int i, V4f x, V4i at, const float* t) __attribute__((always_inline)) {
-        V4f y;
-        if constexpr (Moving) {
-            y = Cursor::read_at(line, line, r.reads(frame), at);
-        } else {
-            y = line.read(t);  // the loop gain is folded into the weights
-        }
+    // Frame i with its input x and its delay read y (× the loop gain): answers the value
+    // the loop writes back, adds the voice's share.
+    const auto run_frame = [&](int i, V4f x, V4f y) __attribute__((always_inline)) {
         const V4f w = k.step(y, x);
         const V4f o = w * (H != Held::none ? held_out : r.output_gain(frame));
         dsp::store_frame(out_pairs + 2 * i, dsp::load_frame(out_pairs + 2 * i) + o);
         frame += dsp::splat(1.0f);
         return w;
     };
+    // The delay read of the frame at `frame`: a moving one from the reference points at
+    // (Cursor::heads), a still one from the taps at t.
+    const auto read = [&](V4i at, const float* t) __attribute__((always_inline)) {
+        if constexpr (Moving) {
+            return Cursor::read_at(line, line, r.reads(frame), at);
+        } else {
+            return line.read(t);  // the loop gain is folded into the weights
+        }
+    };
     const auto input = [&](int i) __attribute__((always_inline)) {
         return dsp::load_frame(in_pairs + 2 * i) * (H == Held::both ? held_in : r.input_gain(frame));
     };
+    // A moving read serves two frames at once (lanes 0-1 frame j, 2-3 frame j + 1) where
+    // frame j + 1's taps all lie behind the slot frame j writes, which a delay of at least
+    // 4 samples ensures; both ends at 5 or more leave a margin for the ramp's rounding.
+    const bool two_frames = Moving && plan_.d0 >= 5.0f && plan_.d1 >= 5.0f;
     offsets.run(
         n, [&line] { return line.straight_frames(!Moving); },
         [&](int i, int len) __attribute__((always_inline)) {
             const float* t = line.still_taps();
             float* w = line.write_slot();
             V4i at = Cursor::heads(line, line);
+            int j = 0;
+            if constexpr (Moving) {
+                if (two_frames) {
+                    V4i at2 = at + V4i{0, 0, 1, 0};
+                    for (; j + 1 < len; j += 2) {
+                        const V4f y = Cursor::read_at(line, line, r.reads(frame + V4f{0.0f, 0.0f, 1.0f, 1.0f}), at2);
+                        dsp::store_frame(w + 2 * j, run_frame(i + j, input(i + j), y));
+                        dsp::store_frame(w + 2 * j + 2, run_frame(i + j + 1, input(i + j + 1), dsp::high_half(y)));
+                        at2 += 2;
+                    }
+                    at += j;
+                }
+            }
 #pragma GCC unroll 2
-            for (int j = 0; j < len; ++j) {
-                dsp::store_frame(w + 2 * j, run_frame(i + j, input(i + j), at, t + 2 * j));
+            for (; j < len; ++j) {
+                dsp::store_frame(w + 2 * j, run_frame(i + j, input(i + j), read(at, t + 2 * j)));
                 at += 1;
             }
             line.skip(len);
         },
         [&](int i, auto with_offsets) __attribute__((always_inline)) {
-            line.write(run_frame(i, with_offsets(input(i)), Cursor::heads(line, line), line.still_taps()));
+            line.write(run_frame(i, with_offsets(input(i)), read(Cursor::heads(line, line), line.still_taps())));
         });
     store_kernel(k, 0);
 }
