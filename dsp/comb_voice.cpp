@@ -427,22 +427,37 @@ void Voice::run_part(float* out_pairs, const float* in_pairs, int n)
         frame += dsp::splat(1.0f);
         return w;
     };
-    // The delay read of the frame at `frame`: a moving one from the reference points at
+    const auto input = [&](int i) __attribute__((always_inline)) {
+        return dsp::load_frame(in_pairs + 2 * i) * (H == Held::both ? held_in : r.input_gain(frame));
+    };
+    // A moving read serves two frames at once (lanes 0-1 the frame at `frame`, 2-3 the
+    // next) where the next frame's taps all lie behind the slot this one writes, which
+    // a delay of at least 4 samples ensures; both ends at 5 or more leave a margin for
+    // the ramp's rounding. The next frame's half waits in `ahead`, also across straight
+    // runs and single frames.
+    const bool two_frames = Moving && plan_.d0 >= 5.0f && plan_.d1 >= 5.0f;
+    const V4f next_frame{0.0f, 0.0f, 1.0f, 1.0f};
+    V4f ahead{};
+    bool has_ahead = false;
+    // The delay read of frame i (at `frame`): a moving one from the reference points at
     // (Cursor::heads), a still one from the taps at t.
-    const auto read = [&](V4i at, const float* t) __attribute__((always_inline)) {
+    const auto read = [&](int i, V4i at, const float* t) __attribute__((always_inline)) {
         if constexpr (Moving) {
+            if (has_ahead) {
+                has_ahead = false;
+                return ahead;
+            }
+            if (two_frames && i + 1 < n) {
+                const V4f y = Cursor::read_at(line, line, r.reads(frame + next_frame), at + V4i{0, 0, 1, 0});
+                ahead = dsp::high_half(y);
+                has_ahead = true;
+                return y;
+            }
             return Cursor::read_at(line, line, r.reads(frame), at);
         } else {
             return line.read(t);  // the loop gain is folded into the weights
         }
     };
-    const auto input = [&](int i) __attribute__((always_inline)) {
-        return dsp::load_frame(in_pairs + 2 * i) * (H == Held::both ? held_in : r.input_gain(frame));
-    };
-    // A moving read serves two frames at once (lanes 0-1 frame j, 2-3 frame j + 1) where
-    // frame j + 1's taps all lie behind the slot frame j writes, which a delay of at least
-    // 4 samples ensures; both ends at 5 or more leave a margin for the ramp's rounding.
-    const bool two_frames = Moving && plan_.d0 >= 5.0f && plan_.d1 >= 5.0f;
     offsets.run(
         n, [&line] { return line.straight_frames(!Moving); },
         [&](int i, int len) __attribute__((always_inline)) {
@@ -452,11 +467,23 @@ void Voice::run_part(float* out_pairs, const float* in_pairs, int n)
             int j = 0;
             if constexpr (Moving) {
                 if (two_frames) {
-                    V4i at2 = at + V4i{0, 0, 1, 0};
+                    if (has_ahead) {
+                        dsp::store_frame(w, run_frame(i, input(i), read(i, at, t)));
+                        j = 1;
+                    }
+                    // Pairs of frames: their reads, inputs and outputs in one register.
+                    V4i at2 = at + V4i{j, 0, j + 1, 0};
                     for (; j + 1 < len; j += 2) {
-                        const V4f y = Cursor::read_at(line, line, r.reads(frame + V4f{0.0f, 0.0f, 1.0f, 1.0f}), at2);
-                        dsp::store_frame(w + 2 * j, run_frame(i + j, input(i + j), y));
-                        dsp::store_frame(w + 2 * j + 2, run_frame(i + j + 1, input(i + j + 1), dsp::high_half(y)));
+                        const V4f y = Cursor::read_at(line, line, r.reads(frame + next_frame), at2);
+                        const V4f x = dsp::load4(in_pairs + 2 * (i + j)) *
+                                      (H == Held::both ? held_in : r.input_gain(frame + next_frame));
+                        const V4f o = (H != Held::none ? held_out : r.output_gain(frame + next_frame));
+                        const V4f w0 = k.step(y, x);
+                        const V4f w1 = k.step(dsp::high_half(y), dsp::high_half(x));
+                        const V4f ws = dsp::join(w0, w1);
+                        dsp::store4(w + 2 * j, ws);
+                        dsp::store4(out_pairs + 2 * (i + j), dsp::load4(out_pairs + 2 * (i + j)) + ws * o);
+                        frame += dsp::splat(2.0f);
                         at2 += 2;
                     }
                     at += j;
@@ -464,13 +491,13 @@ void Voice::run_part(float* out_pairs, const float* in_pairs, int n)
             }
 #pragma GCC unroll 2
             for (; j < len; ++j) {
-                dsp::store_frame(w + 2 * j, run_frame(i + j, input(i + j), read(at, t + 2 * j)));
+                dsp::store_frame(w + 2 * j, run_frame(i + j, input(i + j), read(i + j, at, t + 2 * j)));
                 at += 1;
             }
             line.skip(len);
         },
         [&](int i, auto with_offsets) __attribute__((always_inline)) {
-            line.write(run_frame(i, with_offsets(input(i)), read(Cursor::heads(line, line), line.still_taps())));
+            line.write(run_frame(i, with_offsets(input(i)), read(i, Cursor::heads(line, line), line.still_taps())));
         });
     store_kernel(k, 0);
 }
