@@ -81,6 +81,7 @@ public:
             written_ = true;
         }
         length_ = length;
+        longest_ = static_cast<float>(length - 4);
         mask_ = length - 1;
         clear();
     }
@@ -88,7 +89,7 @@ public:
     std::uint32_t mask() const { return mask_; }
     // Longest delay D (samples) whose four taps stay inside the buffer behind the
     // write position.
-    float longest_delay() const { return static_cast<float>(length_ - 4); }
+    float longest_delay() const { return longest_; }
 
     // Zeroes the whole buffer (unless nothing was written since it was last zeroed: a
     // resume right after the rate is set) and the write position.
@@ -134,7 +135,7 @@ public:
     LagrangeTaps taps() const { return lagrange_coefficients(split_delay(delay_).fraction); }
     float clamp_delay(float delay) const
     {
-        const float longest = longest_delay();
+        const float longest = longest_;
         return delay > 4.0f ? (delay < longest ? delay : longest) : 4.0f;  // NaN → 4
     }
 
@@ -163,6 +164,7 @@ private:
 
     std::unique_ptr<float[]> buffer_;
     std::uint32_t length_ = 0;
+    float longest_ = 0.0f;  // longest_delay(), kept as a float for the per-plan clamps
     std::uint32_t mask_ = 0;
     std::uint32_t write_ = 0;
     bool written_ = true;  // a cursor ran since the buffer was last zeroed whole
