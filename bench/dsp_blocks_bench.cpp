@@ -19,12 +19,14 @@ namespace {
 
 constexpr int k_block = 64;
 
-// One voice of a SynthCore in "Classic", 220 Hz, full resonance of the bell, a damping
-// shelf. Argument 1: the comb frequency moves in every sub-block (a vibrato), so the
-// voice reads its line at a gliding delay; 0: a still delay.
+// A SynthCore at 220 Hz, full resonance of the bell, a damping shelf: argument 0 one
+// voice in "Classic", argument 1 ten voices in "MIDI Poly" (five pairs side by side).
+// Argument 2, 1: the comb frequency moves in every sub-block (a vibrato), so the voices
+// read their lines at gliding delays; 0: still delays.
 void BM_CombLoopStereo(benchmark::State& state)
 {
-    const bool moving = state.range(0) != 0;
+    const bool ten = state.range(0) != 0;
+    const bool moving = state.range(1) != 0;
     auto synth = std::make_unique<SynthCore>();
     synth->set_sample_rate(44100.0f);
     synth->set_comb_freq(220.0f, 0.0f);
@@ -32,12 +34,22 @@ void BM_CombLoopStereo(benchmark::State& state)
     synth->set_fdbk_filt_freq(1000.0f);
     synth->set_reso(1.0f);
     synth->set_damping(0.5f);
-    synth->set_mode(SynthCore::MODE_CLASSIC);
+    synth->set_mode(ten ? SynthCore::MODE_MIDI_POLY : SynthCore::MODE_CLASSIC);
     alignas(16) float in[2 * k_block];
     alignas(16) float out[2 * k_block];
     for (int i = 0; i < k_block; ++i) {
         in[2 * i] = 0.3f * std::sin(0.1f * i);
         in[2 * i + 1] = 0.3f * std::cos(0.13f * i);
+    }
+    if (ten) {
+        for (int v = 0; v < SynthCore::k_nbr_voices; ++v) {
+            synth->note_on(0, 45 + 3 * v, 45.0f + 3.0f * v, 0.0f, 1.0f, 0);
+        }
+        synth->process_voices(out, in, k_block, 0);
+        if (synth->get_nbr_active_voices() != SynthCore::k_nbr_voices) {
+            state.SkipWithError("not all ten voices sound");
+            return;
+        }
     }
     int block = 0;
     for (auto _ : state) {
@@ -49,7 +61,7 @@ void BM_CombLoopStereo(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * k_block);
 }
-BENCHMARK(BM_CombLoopStereo)->Arg(0)->Arg(1);
+BENCHMARK(BM_CombLoopStereo)->ArgsProduct({{0, 1}, {0, 1}});
 
 void BM_SvfTwoStagesStereo(benchmark::State& state)
 {
