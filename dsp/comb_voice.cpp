@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
@@ -16,6 +17,16 @@ using dsp::V4i;
 
 constexpr float k_lim_gain = 0.75f;
 constexpr float k_lim_threshold = 0.5625f;  // mean square, k_lim_gain squared
+
+// Moving delay reads made a frame (or a pair of frames) ahead stay off the loop's chain
+// from frame to frame, which the filters and the limiter make long. With the eight
+// vector registers of 32-bit x86 the value made ahead is spilled and the reads cost more
+// instructions than they hide there.
+#if defined(__x86_64__)
+constexpr bool k_read_ahead = true;
+#else
+constexpr bool k_read_ahead = false;
+#endif
 
 // Calls f.template operator()<H>() for the gains held still at run time.
 template <class Held, class F>
@@ -436,6 +447,9 @@ void Voice::run_part(float* out_pairs, const float* in_pairs, int n)
     // the ramp's rounding. The next frame's half waits in `ahead`, also across straight
     // runs and single frames.
     const bool two_frames = Moving && plan_.d0 >= 5.0f && plan_.d1 >= 5.0f;
+    // Within straight runs a pair's reads are made while the pair before runs, which
+    // needs a delay of at least 6 samples (ends at 7 or more).
+    const bool pair_ahead = k_read_ahead && Moving && plan_.d0 >= 7.0f && plan_.d1 >= 7.0f;
     const V4f next_frame{0.0f, 0.0f, 1.0f, 1.0f};
     V4f ahead{};
     bool has_ahead = false;
@@ -473,8 +487,7 @@ void Voice::run_part(float* out_pairs, const float* in_pairs, int n)
                     }
                     // Pairs of frames: their reads, inputs and outputs in one register.
                     V4i at2 = at + V4i{j, 0, j + 1, 0};
-                    for (; j + 1 < len; j += 2) {
-                        const V4f y = Cursor::read_at(line, line, r.reads(frame + next_frame), at2);
+                    const auto run_two = [&](V4f y) __attribute__((always_inline)) {
                         const V4f x = dsp::load4(in_pairs + 2 * (i + j)) *
                                       (H == Held::both ? held_in : r.input_gain(frame + next_frame));
                         const V4f o = (H != Held::none ? held_out : r.output_gain(frame + next_frame));
@@ -485,6 +498,24 @@ void Voice::run_part(float* out_pairs, const float* in_pairs, int n)
                         dsp::store4(out_pairs + 2 * (i + j), dsp::load4(out_pairs + 2 * (i + j)) + ws * o);
                         frame += dsp::splat(2.0f);
                         at2 += 2;
+                        j += 2;
+                    };
+                    const auto read_two = [&](V4f first, V4i refs) __attribute__((always_inline)) {
+                        return Cursor::read_at(line, line, r.reads(first), refs);
+                    };
+                    if (pair_ahead && j + 1 < len) {
+                        // The next pair's reads made while this pair runs: its taps lie
+                        // behind both slots this pair writes.
+                        V4f y = read_two(frame + next_frame, at2);
+                        while (j + 3 < len) {
+                            const V4f y_next = read_two(frame + next_frame + dsp::splat(2.0f), at2 + 2);
+                            run_two(y);
+                            y = y_next;
+                        }
+                        run_two(y);
+                    }
+                    while (j + 1 < len) {
+                        run_two(read_two(frame + next_frame, at2));
                     }
                     at += j;
                 }
@@ -524,31 +555,61 @@ void Voice::run_pair_part(Voice& a, Voice& b, float* out_pairs, const float* in_
         const V4f in = dsp::load_frame(in_pairs + 2 * i);
         return dsp::join(in, in) * (H == Held::both ? held_in : r.input_gain(frame));
     };
-    // A frame whose moving reads start from at (Cursor::heads) and whose still taps are
-    // at ta and tb, with input x: answers the value the loops write back.
-    const auto loop = [&](V4f x, V4i at, const float* ta, const float* tb) __attribute__((always_inline)) {
-        V4f y;
+    // The delay reads of a frame: moving ones from the reference points at
+    // (Cursor::heads) for the frame at `at_frame`, still ones from the taps at ta and tb.
+    const auto read = [&](V4f at_frame, V4i at, const float* ta, const float* tb) __attribute__((always_inline)) {
         if constexpr (MovingA && MovingB) {
-            y = Cursor::read_at(line_a, line_b, r.reads(frame), at);
+            return Cursor::read_at(line_a, line_b, r.reads(at_frame), at);
         } else if constexpr (!MovingA && !MovingB) {
-            y = Cursor::read_both(line_a, line_b, ta, tb);
+            return Cursor::read_both(line_a, line_b, ta, tb);
         } else {
-            const V4f reads = r.reads(frame);
+            const V4f reads = r.reads(at_frame);
             const V4f ya = MovingA ? Cursor::read_at(line_a, line_a, __builtin_shufflevector(reads, reads, 0, 1, 0, 1),
                                                      __builtin_shufflevector(at, at, 0, 1, 0, 1))
                                    : line_a.read(ta);
             const V4f yb = MovingB ? Cursor::read_at(line_b, line_b, __builtin_shufflevector(reads, reads, 2, 3, 2, 3),
                                                      __builtin_shufflevector(at, at, 2, 3, 2, 3))
                                    : line_b.read(tb);
-            y = dsp::join(ya, yb);
+            return dsp::join(ya, yb);
         }
-        return k.step(y, x);
     };
     // The first voice's share, then the second's; the ramps move on.
     const auto output = [&](int i, V4f w) __attribute__((always_inline)) {
         const V4f o = w * (H != Held::none ? held_out : r.output_gain(frame));
         dsp::store_frame(out_pairs + 2 * i, (dsp::load_frame(out_pairs + 2 * i) + o) + dsp::high_half(o));
         frame += dsp::splat(1.0f);
+    };
+    // Two moving lines read each frame's taps one frame ahead, so that the reads stay
+    // off the loop's chain from frame to frame: the next frame's taps all lie behind the
+    // slots this one writes while the delays stay at 4 samples or more (ends at 5 or more
+    // leave a margin for the ramps' rounding). The read made ahead waits in `ahead`, also
+    // across straight runs and single frames.
+    const bool read_ahead = k_read_ahead && MovingA && MovingB && a.plan_.d0 >= 5.0f && a.plan_.d1 >= 5.0f &&
+                            b.plan_.d0 >= 5.0f && b.plan_.d1 >= 5.0f;
+    struct Ahead {
+        V4f y{};
+        bool has = false;
+    };
+    struct None {};
+    [[maybe_unused]] std::conditional_t<MovingA && MovingB, Ahead, None> ahead;
+    // Frame i's reads: the one made ahead, or made now.
+    const auto take = [&](V4i at, const float* ta, const float* tb) __attribute__((always_inline)) {
+        if constexpr (MovingA && MovingB) {
+            if (ahead.has) {
+                ahead.has = false;
+                return ahead.y;
+            }
+        }
+        return read(frame, at, ta, tb);
+    };
+    // Frame i + 1's reads made ahead while frame i runs, if the part has that frame.
+    const auto read_next = [&](int i, V4i at) __attribute__((always_inline)) {
+        if constexpr (MovingA && MovingB) {
+            if (read_ahead && i + 1 < n) {
+                ahead.y = read(frame + dsp::splat(1.0f), at + 1, nullptr, nullptr);
+                ahead.has = true;
+            }
+        }
     };
 
     offsets.run(
@@ -560,19 +621,41 @@ void Voice::run_pair_part(Voice& a, Voice& b, float* out_pairs, const float* in_
             float* wa = line_a.write_slot();
             float* wb = line_b.write_slot();
             V4i at = Cursor::heads(line_a, line_b);
-#pragma GCC unroll 2
-            for (int j = 0; j < len; ++j) {
-                const V4f w = loop(input(i + j), at, ta + 2 * j, tb + 2 * j);
-                at += 1;
+            const auto frame_done = [&](int j, V4f w) __attribute__((always_inline)) {
                 dsp::store_frame(wa + 2 * j, w);
                 dsp::store_frame(wb + 2 * j, dsp::high_half(w));
                 output(i + j, w);
+                at += 1;
+            };
+            int j = 0;
+            if constexpr (MovingA && MovingB) {
+                if (read_ahead) {
+                    V4f y = take(at, nullptr, nullptr);
+#pragma GCC unroll 2
+                    for (; j + 1 < len; ++j) {
+                        const V4f y_next = read(frame + dsp::splat(1.0f), at + 1, nullptr, nullptr);
+                        frame_done(j, k.step(y, input(i + j)));
+                        y = y_next;
+                    }
+                    read_next(i + j, at);
+                    frame_done(j, k.step(y, input(i + j)));
+                    j = len;
+                }
+            }
+#pragma GCC unroll 2
+            for (; j < len; ++j) {
+                const V4f x = input(i + j);
+                frame_done(j, k.step(read(frame, at, ta + 2 * j, tb + 2 * j), x));
             }
             line_a.skip(len);
             line_b.skip(len);
         },
         [&](int i, auto with_offsets) __attribute__((always_inline)) {
-            const V4f w = loop(with_offsets(input(i)), Cursor::heads(line_a, line_b), line_a.still_taps(), line_b.still_taps());
+            const V4f x = with_offsets(input(i));
+            const V4i at = Cursor::heads(line_a, line_b);
+            const V4f y = take(at, line_a.still_taps(), line_b.still_taps());
+            read_next(i, at);
+            const V4f w = k.step(y, x);
             line_a.write(w);
             line_b.write(dsp::high_half(w));
             output(i, w);
