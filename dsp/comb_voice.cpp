@@ -555,30 +555,6 @@ void Voice::run_pair_part(Voice& a, Voice& b, float* out_pairs, const float* in_
         const V4f in = dsp::load_frame(in_pairs + 2 * i);
         return dsp::join(in, in) * (H == Held::both ? held_in : r.input_gain(frame));
     };
-    // The delay reads of a frame: moving ones from the reference points at
-    // (Cursor::heads) for the frame at `at_frame`, still ones from the taps at ta and tb.
-    const auto read = [&](V4f at_frame, V4i at, const float* ta, const float* tb) __attribute__((always_inline)) {
-        if constexpr (MovingA && MovingB) {
-            return Cursor::read_at(line_a, line_b, r.reads(at_frame), at);
-        } else if constexpr (!MovingA && !MovingB) {
-            return Cursor::read_both(line_a, line_b, ta, tb);
-        } else {
-            const V4f reads = r.reads(at_frame);
-            const V4f ya = MovingA ? Cursor::read_at(line_a, line_a, __builtin_shufflevector(reads, reads, 0, 1, 0, 1),
-                                                     __builtin_shufflevector(at, at, 0, 1, 0, 1))
-                                   : line_a.read(ta);
-            const V4f yb = MovingB ? Cursor::read_at(line_b, line_b, __builtin_shufflevector(reads, reads, 2, 3, 2, 3),
-                                                     __builtin_shufflevector(at, at, 2, 3, 2, 3))
-                                   : line_b.read(tb);
-            return dsp::join(ya, yb);
-        }
-    };
-    // The first voice's share, then the second's; the ramps move on.
-    const auto output = [&](int i, V4f w) __attribute__((always_inline)) {
-        const V4f o = w * (H != Held::none ? held_out : r.output_gain(frame));
-        dsp::store_frame(out_pairs + 2 * i, (dsp::load_frame(out_pairs + 2 * i) + o) + dsp::high_half(o));
-        frame += dsp::splat(1.0f);
-    };
     // Two moving lines read each frame's taps one frame ahead, so that the reads stay
     // off the loop's chain from frame to frame: the next frame's taps all lie behind the
     // slots this one writes while the delays stay at 4 samples or more (ends at 5 or more
@@ -592,24 +568,40 @@ void Voice::run_pair_part(Voice& a, Voice& b, float* out_pairs, const float* in_
     };
     struct None {};
     [[maybe_unused]] std::conditional_t<MovingA && MovingB, Ahead, None> ahead;
-    // Frame i's reads: the one made ahead, or made now.
-    const auto take = [&](V4i at, const float* ta, const float* tb) __attribute__((always_inline)) {
-        if constexpr (MovingA && MovingB) {
-            if (ahead.has) {
-                ahead.has = false;
-                return ahead.y;
-            }
-        }
-        return read(frame, at, ta, tb);
+    // The moving reads of the frame at `at_frame` from the reference points at.
+    const auto read_moving = [&](V4f at_frame, V4i at) __attribute__((always_inline)) {
+        return Cursor::read_at(line_a, line_b, r.reads(at_frame), at);
     };
-    // Frame i + 1's reads made ahead while frame i runs, if the part has that frame.
-    const auto read_next = [&](int i, V4i at) __attribute__((always_inline)) {
+    // A frame whose moving reads start from at (Cursor::heads) and whose still taps are
+    // at ta and tb, with input x: answers the value the loops write back.
+    const auto loop = [&](V4f x, V4i at, const float* ta, const float* tb) __attribute__((always_inline)) {
+        V4f y;
         if constexpr (MovingA && MovingB) {
-            if (read_ahead && i + 1 < n) {
-                ahead.y = read(frame + dsp::splat(1.0f), at + 1, nullptr, nullptr);
-                ahead.has = true;
+            if (k_read_ahead && ahead.has) {
+                y = ahead.y;
+                ahead.has = false;
+            } else {
+                y = read_moving(frame, at);
             }
+        } else if constexpr (!MovingA && !MovingB) {
+            y = Cursor::read_both(line_a, line_b, ta, tb);
+        } else {
+            const V4f reads = r.reads(frame);
+            const V4f ya = MovingA ? Cursor::read_at(line_a, line_a, __builtin_shufflevector(reads, reads, 0, 1, 0, 1),
+                                                     __builtin_shufflevector(at, at, 0, 1, 0, 1))
+                                   : line_a.read(ta);
+            const V4f yb = MovingB ? Cursor::read_at(line_b, line_b, __builtin_shufflevector(reads, reads, 2, 3, 2, 3),
+                                                     __builtin_shufflevector(at, at, 2, 3, 2, 3))
+                                   : line_b.read(tb);
+            y = dsp::join(ya, yb);
         }
+        return k.step(y, x);
+    };
+    // The first voice's share, then the second's; the ramps move on.
+    const auto output = [&](int i, V4f w) __attribute__((always_inline)) {
+        const V4f o = w * (H != Held::none ? held_out : r.output_gain(frame));
+        dsp::store_frame(out_pairs + 2 * i, (dsp::load_frame(out_pairs + 2 * i) + o) + dsp::high_half(o));
+        frame += dsp::splat(1.0f);
     };
 
     offsets.run(
@@ -621,41 +613,52 @@ void Voice::run_pair_part(Voice& a, Voice& b, float* out_pairs, const float* in_
             float* wa = line_a.write_slot();
             float* wb = line_b.write_slot();
             V4i at = Cursor::heads(line_a, line_b);
-            const auto frame_done = [&](int j, V4f w) __attribute__((always_inline)) {
-                dsp::store_frame(wa + 2 * j, w);
-                dsp::store_frame(wb + 2 * j, dsp::high_half(w));
-                output(i + j, w);
-                at += 1;
-            };
-            int j = 0;
             if constexpr (MovingA && MovingB) {
                 if (read_ahead) {
-                    V4f y = take(at, nullptr, nullptr);
+                    const auto frame_done = [&](int j, V4f w) __attribute__((always_inline)) {
+                        dsp::store_frame(wa + 2 * j, w);
+                        dsp::store_frame(wb + 2 * j, dsp::high_half(w));
+                        output(i + j, w);
+                        at += 1;
+                    };
+                    V4f y = ahead.has ? ahead.y : read_moving(frame, at);
+                    ahead.has = false;
+                    int j = 0;
 #pragma GCC unroll 2
                     for (; j + 1 < len; ++j) {
-                        const V4f y_next = read(frame + dsp::splat(1.0f), at + 1, nullptr, nullptr);
+                        const V4f y_next = read_moving(frame + dsp::splat(1.0f), at + 1);
                         frame_done(j, k.step(y, input(i + j)));
                         y = y_next;
                     }
-                    read_next(i + j, at);
+                    if (i + j + 1 < n) {  // the single frame after the run
+                        ahead.y = read_moving(frame + dsp::splat(1.0f), at + 1);
+                        ahead.has = true;
+                    }
                     frame_done(j, k.step(y, input(i + j)));
-                    j = len;
+                    line_a.skip(len);
+                    line_b.skip(len);
+                    return;
                 }
             }
 #pragma GCC unroll 2
-            for (; j < len; ++j) {
-                const V4f x = input(i + j);
-                frame_done(j, k.step(read(frame, at, ta + 2 * j, tb + 2 * j), x));
+            for (int j = 0; j < len; ++j) {
+                const V4f w = loop(input(i + j), at, ta + 2 * j, tb + 2 * j);
+                at += 1;
+                dsp::store_frame(wa + 2 * j, w);
+                dsp::store_frame(wb + 2 * j, dsp::high_half(w));
+                output(i + j, w);
             }
             line_a.skip(len);
             line_b.skip(len);
         },
         [&](int i, auto with_offsets) __attribute__((always_inline)) {
-            const V4f x = with_offsets(input(i));
-            const V4i at = Cursor::heads(line_a, line_b);
-            const V4f y = take(at, line_a.still_taps(), line_b.still_taps());
-            read_next(i, at);
-            const V4f w = k.step(y, x);
+            const V4f w = loop(with_offsets(input(i)), Cursor::heads(line_a, line_b), line_a.still_taps(), line_b.still_taps());
+            if constexpr (MovingA && MovingB) {
+                if (read_ahead && i + 1 < n) {  // the next frame's, before this one writes
+                    ahead.y = read_moving(frame + dsp::splat(1.0f), Cursor::heads(line_a, line_b) + 1);
+                    ahead.has = true;
+                }
+            }
             line_a.write(w);
             line_b.write(dsp::high_half(w));
             output(i, w);
