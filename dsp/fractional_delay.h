@@ -132,7 +132,6 @@ public:
     float gain() const { return gain_; }
     std::int32_t whole_delay() const { return split_delay(delay_).whole; }
     std::uint32_t write_index() const { return write_; }
-    LagrangeTaps taps() const { return lagrange_coefficients(split_delay(delay_).fraction); }
     float clamp_delay(float delay) const
     {
         const float longest = longest_;

@@ -20,43 +20,39 @@ std::string GuiPicCache::key_of(std::string_view name)
     return key;
 }
 
-skinui::PicDataInterface* GuiPicCache::pic(std::string_view name)
+template <class T, class Factory>
+T* GuiPicCache::find_or_create(std::map<std::string, std::unique_ptr<T>>& cache, Factory& factory,
+                               std::vector<std::string>& asked, std::string_view name)
 {
     std::string key = key_of(name);
-    auto it = pictures_.find(key);
-    if (it == pictures_.end()) {
-        std::unique_ptr<skinui::PicDataInterface> p;
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        std::unique_ptr<T> made;
         if (census_) {
-            asked_.pictures.push_back(key);
+            asked.push_back(key);
         } else {
-            p.reset(picture_factory_.create(key.c_str()));
-            if (p == nullptr) {
+            made.reset(factory.create(key.c_str()));
+            if (made == nullptr) {
                 missing_.push_back(key);
             }
         }
-        it = pictures_.emplace(std::move(key), std::move(p)).first;
+        it = cache.emplace(std::move(key), std::move(made)).first;
     }
     return it->second.get();
 }
 
+skinui::PicDataInterface* GuiPicCache::pic(std::string_view name)
+{
+    return find_or_create(pictures_, picture_factory_, asked_.pictures, name);
+}
+
 skinui::FontInterface* GuiPicCache::font(std::string_view name)
 {
-    std::string key = key_of(name);
-    auto it = fonts_.find(key);
-    if (it == fonts_.end()) {
-        std::unique_ptr<skinui::FontInterface> f;
-        if (census_) {
-            asked_.fonts.push_back(key);
-        } else {
-            f.reset(font_factory_.create(key.c_str()));
-            if (f == nullptr) {
-                missing_.push_back(key);
-                font_missing_ = true;
-            }
-        }
-        it = fonts_.emplace(std::move(key), std::move(f)).first;
+    skinui::FontInterface* f = find_or_create(fonts_, font_factory_, asked_.fonts, name);
+    if (f == nullptr && !census_) {
+        font_missing_ = true;
     }
-    return it->second.get();
+    return f;
 }
 
 GuiPicCache::Names GuiPicCache::absent(const Names& wanted) const

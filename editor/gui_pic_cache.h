@@ -57,6 +57,11 @@ public:
 
 private:
     static std::string key_of(std::string_view name);
+    // The cached resource of `name`, created on the first request (a census lists the
+    // name in `asked` instead); a failed creation is cached as null and recorded.
+    template <class T, class Factory>
+    T* find_or_create(std::map<std::string, std::unique_ptr<T>>& cache, Factory& factory,
+                      std::vector<std::string>& asked, std::string_view name);
 
     skinui::PicDataFactory& picture_factory_;
     skinui::FontFactory& font_factory_;
